@@ -1,0 +1,150 @@
+// The run driver.
+#include "run/run_driver.h"
+
+#include <string>
+
+#include "obs/date_text.h"
+#include "platform/console.h"
+#include "platform/run_end.h"
+#include "run/input.h"
+#include "run/settings_dialogue.h"
+
+namespace photred {
+namespace {
+
+constexpr std::string_view kTitle = "                 REDUCING SOFTWARE";
+constexpr std::string_view kVersionPrefix = "                Version ";
+constexpr std::string_view kVersionDate = "08-JUN-2005";
+constexpr std::string_view kTelescopeLine = "\r\n60-cm Mt.KELMAR Telescope Photoelectric PHOTOMETER";
+constexpr std::string_view kNote = "    (observation time = time of START of duration)";
+constexpr std::string_view kCreditProgram = "photred 1.0.0 - differential photometry of a two-channel photometer";
+constexpr std::string_view kCreditManual = "Manual: README.md beside the program; photred --help for the usage";
+
+// Refuses, before anything is created, an observation file that the passes
+// cannot use: one too large for the 16-bit record count, or one without a
+// single record that holds a duration.
+void refuseUnusableFile(RunState& run) {
+  std::string reason;
+  if (run.obs.units > kMaxUnits) {
+    reason = " is too large: at most 4095 units of 128 bytes (32,760 records) can be reduced.";
+  } else {
+    countRecords(run.obs);
+    if (run.obs.recordCount > 0) trimRecordCount(run.obs);
+    if (run.obs.recordCount > 0) return;
+    reason = " holds no integration: no record with a nonzero duration.";
+  }
+  console().write("INPUT DATA File " + run.inputName + reason + "\r\n");
+  console().flush();
+  throw RunEnded{1};
+}
+
+void obtainInputFile(RunState& run, int argc, const char* const* argv) {
+  Console& c = console();
+  int row = c.row();
+  if (argc >= 1) {
+    run.inputName = makeFileName(argv[0], "obs");
+  } else {
+    c.write("\rEnter  INPUT DATA File Name [.OBS] : ");
+    run.inputName = askFileName("obs");
+  }
+  c.moveTo(1, row);
+  c.clearToEndOfLine();
+  c.write(" INPUT DATA File : " + run.inputName + "\r\n");
+  openObservationFile(run.obs, run.inputName);
+  refuseUnusableFile(run);
+}
+
+void obtainOutputFile(RunState& run, int argc, const char* const* argv) {
+  Console& c = console();
+  int row = c.row();
+  if (argc >= 2) {
+    run.outputName = makeFileName(argv[1], "red");
+  } else {
+    c.write("\rEnter OUTPUT DATA File Name [.RED] : ");
+    run.outputName = askFileName("red");
+  }
+  refuseSameFile(run, row);
+  c.moveTo(1, row);
+  c.clearToEndOfLine();
+  c.write("OUTPUT DATA File : " + run.outputName + "\r\n");
+  createOutput(run.report, run.outputName);
+}
+
+// Counts the records, takes the night's facts and the day-wrap reference from
+// record 1 (before the trimming), then drops the trailing empty records.
+void prepareObservationFile(RunState& run) {
+  countRecords(run.obs);
+  Integration first = decodeRecord(fetchRecord(run.obs, 1), run.decoding);
+  run.night.dateText = formatDate(first.date);
+  run.night.zone = first.zone;
+  run.night.solarTime = first.solarTime;
+  setDayWrapReference(run.decoding, first.time);
+  trimRecordCount(run.obs);
+}
+
+void eraseCreatedSampleFiles(RunState& run) {
+  for (int i = 0; i < 3; ++i) {
+    if (!run.sampleFileCreated[i]) continue;
+    closeFile(run.samples[i].file);
+    eraseFile(SampleFileNames[i]);
+  }
+}
+
+void runSteps(RunState& run, int argc, const char* const* argv) {
+  showStartupScreen();
+  obtainInputFile(run, argc, argv);
+  obtainOutputFile(run, argc, argv);
+  for (bool& created : run.sampleFileCreated) created = false;
+  askCorrections(run.settings);
+  setTimeCorrection(run.decoding, run.settings.solarCorrection);
+  prepareObservationFile(run);
+  askStarsAndWindow(run.settings);
+  runFilterLoop(run);
+  finishRun(run);
+}
+
+}  // namespace
+
+void showStartupScreen() {
+  Console& c = console();
+  c.clearScreen();
+  std::string text = "           ";
+  text.append(kTelescopeLine).append("\r\n");
+  text.append("\r\n").append(kTitle).append("\r\n");
+  text.append("\r").append(kVersionPrefix).append(kVersionDate).append("\r\n");
+  text.append("\n\r").append(kCreditProgram).append("\r\n");
+  text.append("\r").append(kCreditManual).append("\r\n");
+  text.append("\r").append(kNote).append("\n\r\n");
+  c.write(text);
+}
+
+void finishRun(RunState& run) {
+  eraseCreatedSampleFiles(run);
+  closeFile(run.obs.file);
+  closeOutput(run.report);
+}
+
+int runPhotred(RunState& run, int argc, const char* const* argv) {
+  try {
+    runSteps(run, argc, argv);
+    console().flush();
+    return 0;
+  } catch (const RunEnded& ended) {
+    console().flush();
+    return ended.status;
+  } catch (const InputEnded&) {
+    try {
+      Console& c = console();
+      if (c.column() != 1) c.write("\r\n");
+      c.write("The input ended: the run stops.\r\n");
+      finishRun(run);
+      c.flush();
+      return 1;
+    } catch (const RunEnded& ended) {
+      console().flush();
+      return ended.status;
+    }
+  }
+}
+
+}  // namespace photred

@@ -1,0 +1,145 @@
+// The block reader: counting, clamping, block boundaries, partial units, trimming.
+#include "obs/block_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_console.h"
+#include "fake_file_system.h"
+#include "obs_fixture.h"
+#include "platform/run_end.h"
+
+namespace photred {
+namespace {
+
+using test::FakeConsole;
+using test::FakeFileSystem;
+using test::Op;
+using test::TempDir;
+
+// Records numbered by their star byte (n mod 256) and a nonzero duration,
+// so that any record can be recognised.
+std::vector<ObsRecord> numbered(int count) {
+  std::vector<ObsRecord> v;
+  for (int n = 1; n <= count; ++n) {
+    test::ObsFields f;
+    f.star = n % 256;
+    f.filter = (n / 256) % 16;
+    v.push_back(test::makeRecord(f));
+  }
+  return v;
+}
+
+class BlockReader : public ::testing::Test {
+ protected:
+  void open(const std::vector<ObsRecord>& records, bool pad = true, std::size_t extra = 0) {
+    test::writeNight(dir.file("n.obs"), records, pad, extra);
+    openObservationFile(obs, dir.file("n.obs"));
+    countRecords(obs);
+  }
+  int recordNumberAt(int n) {
+    const ObsRecord& r = fetchRecord(obs, n);
+    return r.star + 256 * (r.filterSky & 0x7F);
+  }
+  TempDir dir;
+  FakeConsole screen;
+  ConsoleScope consoleScope{screen};
+  FakeFileSystem files;
+  FileSystemScope fileScope{files};
+  ObservationFile obs;
+};
+
+TEST_F(BlockReader, ClampsRecordNumbers) {
+  open(numbered(16));
+  EXPECT_EQ(obs.recordCount, 16);
+  EXPECT_EQ(recordNumberAt(0), 1);
+  EXPECT_EQ(recordNumberAt(-5), 1);
+  EXPECT_EQ(recordNumberAt(16 + 10), 16);
+}
+
+TEST_F(BlockReader, LoadsEachBlockOnceAtItsBoundaries) {
+  open(numbered(1296));  // 162 units
+  EXPECT_EQ(obs.units, 162);
+  EXPECT_EQ(obs.recordCount, 1296);
+  struct Step {
+    int n, slot, block, reads;
+  };
+  const Step steps[] = {{1, 1, 0, 1}, {512, 512, 0, 1}, {513, 1, 1, 2}, {1024, 512, 1, 2},
+                        {1296, 272, 2, 3}, {1200, 176, 2, 3}, {2, 2, 0, 4}};
+  for (const auto& s : steps) {
+    EXPECT_EQ(readRecord(obs, s.n), s.slot) << s.n;
+    EXPECT_EQ(obs.currentBlock, s.block);
+    EXPECT_EQ(files.calls(Op::Read, "n.obs"), s.reads) << s.n;
+    EXPECT_EQ(recordNumberAt(s.n), s.n);
+  }
+}
+
+TEST_F(BlockReader, OnePassReadsEveryBlockOnce) {
+  open(numbered(2048));  // 4 blocks
+  int before = files.calls(Op::Read, "n.obs");
+  for (int n = 1; n <= obs.recordCount; ++n) EXPECT_EQ(recordNumberAt(n), n);
+  EXPECT_EQ(files.calls(Op::Read, "n.obs") - before, 4);
+  EXPECT_EQ(files.calls(Op::Seek, "n.obs"), 4);
+}
+
+struct CountCase {
+  std::size_t records;
+  bool pad;
+  std::size_t extraBytes;
+  int counted, trimmed;
+};
+
+TEST_F(BlockReader, CountsWholeUnitsAndTrimsTrailingEmptyRecords) {
+  const CountCase cases[] = {
+      {10, true, 0, 16, 10},     // 10 records padded with 6 zero records
+      {16, false, 0, 16, 16},    // exactly two units
+      {16, false, 44, 16, 16},   // 300 bytes: the last 44 are ignored
+      {17, false, 0, 16, 16},    // a partial last unit is never counted
+      {7, false, 0, 0, 0},       // shorter than one unit
+      {0, false, 128, 8, 0},     // one unit of zero records
+  };
+  for (const auto& c : cases) {
+    open(numbered(static_cast<int>(c.records)), c.pad, c.extraBytes);
+    EXPECT_EQ(obs.recordCount, c.counted) << c.records;
+    if (obs.recordCount > 0) trimRecordCount(obs);
+    EXPECT_EQ(obs.recordCount, c.trimmed) << c.records;
+    closeFile(obs.file);
+  }
+}
+
+TEST_F(BlockReader, ARecordWithAZeroDurationInsideTheFileStaysCounted) {
+  auto records = numbered(12);
+  for (int i : {4, 11})  // records 5 and 12
+    for (auto& b : records[static_cast<std::size_t>(i)].durationBcd) b = 0;
+  open(records);
+  trimRecordCount(obs);
+  EXPECT_EQ(obs.recordCount, 11);
+  // Any one nonzero duration byte keeps a record.
+  records[11].durationBcd[2] = 1;
+  closeFile(obs.file);
+  open(records);
+  trimRecordCount(obs);
+  EXPECT_EQ(obs.recordCount, 12);
+}
+
+TEST_F(BlockReader, ReadAndOpenFailuresEndTheRunWithTheirErrorNumber) {
+  open(numbered(8));
+  files.failOn(Op::Read, "n.obs", 5);
+  try {
+    readRecord(obs, 1);
+    FAIL() << "no error";
+  } catch (const RunEnded& e) {
+    EXPECT_EQ(e.status, 5);
+  }
+  EXPECT_NE(screen.transcript.find("Runtime error 5 at read " + dir.file("n.obs") + "."), std::string::npos);
+  ObservationFile missing;
+  try {
+    openObservationFile(missing, "missing.obs");
+    FAIL() << "no error";
+  } catch (const RunEnded& e) {
+    EXPECT_EQ(e.status, 2);
+  }
+  EXPECT_NE(screen.transcript.find("Runtime error 2 at open missing.obs.\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace photred

@@ -1,0 +1,87 @@
+// The run driver so far: the start-up screen, the names and their echo rows,
+// the refusals of unusable files, and the end of the run.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "fake_console.h"
+#include "obs_fixture.h"
+#include "run/run_driver.h"
+
+namespace photred {
+namespace {
+
+using test::FakeConsole;
+using test::TempDir;
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+class Startup : public ::testing::Test {
+ protected:
+  int run(std::vector<const char*> args) {
+    ConsoleScope scope(screen);
+    auto state = std::make_unique<RunState>();
+    return runPhotred(*state, static_cast<int>(args.size()), args.data());
+  }
+  void writeSmallNight() {
+    test::ObsFields f;
+    test::writeNight("n.obs", {test::makeRecord(f)});
+  }
+  TempDir dir;
+  FakeConsole screen;
+};
+
+TEST_F(Startup, ScreenAndEchoRows) {
+  writeSmallNight();
+  EXPECT_EQ(run({"n", "out"}), 0);
+  EXPECT_EQ(screen.screenRow(1), "");
+  EXPECT_EQ(screen.screenRow(2), "60-cm Mt.KELMAR Telescope Photoelectric PHOTOMETER");
+  EXPECT_EQ(screen.screenRow(3), "");
+  EXPECT_EQ(screen.screenRow(4), "                 REDUCING SOFTWARE");
+  EXPECT_EQ(screen.screenRow(5), "                Version 08-JUN-2005");
+  EXPECT_EQ(screen.screenRow(6), "");
+  EXPECT_NE(screen.screenRow(7).find("photred"), std::string::npos);
+  EXPECT_NE(screen.screenRow(8), "");
+  EXPECT_EQ(screen.screenRow(9), "    (observation time = time of START of duration)");
+  EXPECT_EQ(screen.screenRow(10), "");
+  EXPECT_EQ(screen.screenRow(11), " INPUT DATA File : n.obs");
+  EXPECT_EQ(screen.screenRow(12), "OUTPUT DATA File : out.red");
+  EXPECT_EQ(screen.transcript.substr(0, 13), std::string(11, ' ') + "\r\n");
+  EXPECT_TRUE(exists("out.red"));
+  EXPECT_EQ(test::readFileBytes("out.red").size(), 0u);
+}
+
+TEST_F(Startup, AMissingInputIsARuntimeErrorRightAfterItsEcho) {
+  EXPECT_EQ(run({"missing.obs", "out.red"}), 2);
+  EXPECT_EQ(screen.screenRow(11), " INPUT DATA File : missing.obs");
+  EXPECT_EQ(screen.screenRow(12), "Runtime error 2 at open missing.obs.");
+  EXPECT_FALSE(exists("out.red"));
+}
+
+TEST_F(Startup, UnusableFilesAreRefusedBeforeAnythingIsCreated) {
+  struct Case {
+    std::size_t bytes;
+    const char* says;
+  };
+  const Case cases[] = {{0, "holds no integration"}, {100, "holds no integration"}, {256, "holds no integration"},
+                        {4096 * 128, "too large"}};
+  for (const auto& c : cases) {
+    test::writeFileBytes("bad.obs", std::vector<std::uint8_t>(c.bytes, 0));
+    screen.transcript.clear();
+    EXPECT_EQ(run({"bad.obs", "out.red"}), 1) << c.bytes;
+    EXPECT_NE(screen.transcript.find(c.says), std::string::npos) << screen.transcript;
+    EXPECT_FALSE(exists("out.red"));
+  }
+}
+
+TEST_F(Startup, AReportThatCannotBeCreatedIsARuntimeErrorAfterItsEcho) {
+  writeSmallNight();
+  EXPECT_EQ(run({"n.obs", "no/such/dir/out.red"}), 2);
+  EXPECT_EQ(screen.screenRow(12), "OUTPUT DATA File : no/such/dir/out.red");
+  EXPECT_EQ(screen.screenRow(13), "Runtime error 2 at create no/such/dir/out.red.");
+}
+
+}  // namespace
+}  // namespace photred

@@ -1,0 +1,89 @@
+// The counting, failing file system.
+#include "fake_file_system.h"
+
+namespace photred::test {
+namespace {
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+void FakeFileSystem::failOn(Op op, std::string nameSuffix, int errorNumber, int nth) {
+  faults_.push_back(Fault{op, std::move(nameSuffix), errorNumber, nth});
+}
+
+int FakeFileSystem::calls(Op op, const std::string& nameSuffix) const {
+  int n = 0;
+  for (const auto& [o, name] : log_)
+    if (o == op && endsWith(name, nameSuffix)) ++n;
+  return n;
+}
+
+int FakeFileSystem::fault(Op op, const std::string& name) {
+  log_.emplace_back(op, name);
+  for (const auto& f : faults_)
+    if (f.op == op && endsWith(name, f.suffix) && calls(op, f.suffix) == f.nth) return -f.errorNumber;
+  return 0;
+}
+
+const std::string& FakeFileSystem::nameOf(int handle) const {
+  static const std::string unknown;
+  auto it = names_.find(handle);
+  return it == names_.end() ? unknown : it->second;
+}
+
+int FakeFileSystem::openForReading(const std::string& name) {
+  if (int e = fault(Op::OpenForReading, name)) return e;
+  int h = realFileSystem().openForReading(name);
+  if (h >= 0) names_[h] = name;
+  return h;
+}
+
+int FakeFileSystem::create(const std::string& name) {
+  if (int e = fault(Op::Create, name)) return e;
+  int h = realFileSystem().create(name);
+  if (h >= 0) names_[h] = name;
+  return h;
+}
+
+long FakeFileSystem::read(int handle, void* buffer, std::size_t count) {
+  if (int e = fault(Op::Read, nameOf(handle))) return e;
+  return realFileSystem().read(handle, buffer, count);
+}
+
+long FakeFileSystem::write(int handle, const void* buffer, std::size_t count) {
+  if (int e = fault(Op::Write, nameOf(handle))) return e;
+  return realFileSystem().write(handle, buffer, count);
+}
+
+long FakeFileSystem::seek(int handle, long byteOffset) {
+  if (int e = fault(Op::Seek, nameOf(handle))) return e;
+  return realFileSystem().seek(handle, byteOffset);
+}
+
+long FakeFileSystem::size(int handle) {
+  if (int e = fault(Op::Size, nameOf(handle))) return e;
+  return realFileSystem().size(handle);
+}
+
+int FakeFileSystem::close(int handle) {
+  std::string name = nameOf(handle);
+  names_.erase(handle);
+  int result = realFileSystem().close(handle);  // the handle is released even when the close is made to fail
+  if (int e = fault(Op::Close, name)) return e;
+  return result;
+}
+
+int FakeFileSystem::erase(const std::string& name) {
+  if (int e = fault(Op::Erase, name)) return e;
+  return realFileSystem().erase(name);
+}
+
+int FakeFileSystem::identify(const std::string& name, FileIdentity& identity) {
+  if (int e = fault(Op::Identify, name)) return e;
+  return realFileSystem().identify(name, identity);
+}
+
+}  // namespace photred::test

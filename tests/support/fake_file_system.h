@@ -1,0 +1,51 @@
+// The fake side of the file seam: forwards to the real file system, counts
+// every call, and fails a chosen operation on a chosen file with a chosen
+// error number, so that tests can show how reads are batched and how every
+// failure ends the run.
+#pragma once
+
+#include <map>
+#include <vector>
+#include <string>
+
+#include "platform/files.h"
+
+namespace photred::test {
+
+enum class Op { OpenForReading, Create, Read, Write, Seek, Size, Close, Erase, Identify };
+
+class FakeFileSystem final : public FileSystem {
+ public:
+  // Fails the `nth` (from 1) call of `op` on the file whose name ends with
+  // `nameSuffix` with `errorNumber`.
+  void failOn(Op op, std::string nameSuffix, int errorNumber, int nth = 1);
+
+  int openForReading(const std::string& name) override;
+  int create(const std::string& name) override;
+  long read(int handle, void* buffer, std::size_t count) override;
+  long write(int handle, const void* buffer, std::size_t count) override;
+  long seek(int handle, long byteOffset) override;
+  long size(int handle) override;
+  int close(int handle) override;
+  int erase(const std::string& name) override;
+  int identify(const std::string& name, FileIdentity& identity) override;
+
+  // Calls of `op` on files whose name ends with `nameSuffix`.
+  int calls(Op op, const std::string& nameSuffix = "") const;
+
+ private:
+  int fault(Op op, const std::string& name);  // 0 or -errno
+  const std::string& nameOf(int handle) const;
+
+  struct Fault {
+    Op op;
+    std::string suffix;
+    int errorNumber;
+    int nth;
+  };
+  std::vector<Fault> faults_;
+  std::map<int, std::string> names_;
+  std::vector<std::pair<Op, std::string>> log_;
+};
+
+}  // namespace photred::test
