@@ -1,0 +1,2 @@
+// Placeholder.
+#include "report/report_reader.h"

@@ -1,0 +1,2 @@
+// Reading a report back (for the companion programs).
+#pragma once
