@@ -74,6 +74,11 @@ void eraseFile(std::string_view name) {
   check(fileSystem().erase(n), "erase", n);
 }
 
+void abandonFile(File& file) {
+  if (isOpen(file)) fileSystem().close(file.handle);
+  file.handle = -1;
+}
+
 void createOutput(OutputFile& out, std::string_view name) {
   out.used = 0;
   createFile(out.file, name);

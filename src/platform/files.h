@@ -69,6 +69,9 @@ void seekTo(File& file, long byteOffset);
 long fileSize(File& file);  // bytes
 void closeFile(File& file);  // closes an open file; does nothing for a closed one
 void eraseFile(std::string_view name);
+// Lets go of an open file without any check, as the end of the process
+// would: for a harness that runs photred many times in one process.
+void abandonFile(File& file);
 
 // A file written through a fixed buffer, so that records and text reach the
 // system in large writes.  Every write of the buffer is checked at once.

@@ -29,4 +29,13 @@ struct RunState {
   std::int32_t deadTimeFailures = 0;  // dead-time corrections of this filter pass that did not converge
 };
 
+// Lets go of every file the run still holds, as the end of the process would
+// (nothing flushed, nothing erased).
+inline void abandonRun(RunState& run) {
+  abandonFile(run.obs.file);
+  abandonFile(run.report.file);
+  abandonFile(run.sampleWriter.file);
+  for (auto& sample : run.samples) abandonFile(sample.file);
+}
+
 }  // namespace photred
