@@ -10,8 +10,9 @@ namespace photred {
 
 // Replaces `rate` (counts per second, observed) by the true rate for the dead
 // time `deadTime` (seconds).  When the iteration does not converge in 50
-// steps, `rate` stays as observed, the bell sounds at once and
-// `deadTimeFailures` grows by one.
+// steps, or a trial rate leaves the Real6 range (a negative dead time),
+// `rate` stays as observed, the bell sounds at once and `deadTimeFailures`
+// grows by one.
 void correctDeadTime(Real6 deadTime, Real6& rate, std::int32_t& deadTimeFailures);
 
 }  // namespace photred

@@ -1,8 +1,96 @@
-// Placeholder until the lookup exists.
+// The value of a sample file at a time, for the passes that subtract the sky
+// or divide by the comparison: a forward search from the remembered position
+// (times are asked in the order of the night), linear interpolation anchored
+// at the later sample of the pair, extrapolation from the first or last two
+// samples, through a window of 200 samples read from the file in one go.
 #include "sky/sample_lookup.h"
 
-namespace photred {
+#include <algorithm>
+#include <cassert>
 
-Real6 sampleAt(SampleFileState&, Real6) { return 1.0L; }
+namespace photred {
+namespace {
+
+constexpr long kRecordBytes = static_cast<long>(sizeof(SampleRecord));
+
+// Takes the file's state and a sample number n (clamped to 1..sampleCount);
+// gives the cache slot (0-based) that holds sample n, after reading the
+// window that starts one sample before n when n lies outside the current
+// one.  A reload is one seek and one read of the records that exist.
+int sampleSlot(SampleFileState& file, int n) {
+  n = std::clamp(n, 1, static_cast<int>(file.sampleCount));
+  if (n < file.cacheFirst || n >= file.cacheFirst + kCacheRecords) {
+    file.cacheFirst = static_cast<std::int16_t>(n > 1 ? n - 1 : 1);
+    const int wanted = std::min(kCacheRecords, file.sampleCount - file.cacheFirst + 1);
+    std::uint8_t bytes[kCacheRecords * sizeof(SampleRecord)];
+    seekTo(file.file, (file.cacheFirst - 1) * kRecordBytes);
+    const std::size_t got = readBytes(file.file, bytes, static_cast<std::size_t>(wanted) * sizeof(SampleRecord));
+    // Slots past what was read keep their old content; they are never asked for.
+    for (std::size_t i = 0; i < got / sizeof(SampleRecord); ++i) {
+      const std::uint8_t* record = bytes + i * sizeof(SampleRecord);
+      file.cache[i].sampleTime = Real6::fromBytes(record);
+      file.cache[i].sampleValue = Real6::fromBytes(record + 6);
+    }
+  }
+  return n - file.cacheFirst;
+}
+
+// Sample n of the file (a copy, since the next access may reload the window).
+SampleRecord sample(SampleFileState& file, int n) { return file.cache[sampleSlot(file, n)]; }
+
+// Takes the sample `anchor` and another sample `other` of the same file and a
+// time (s); gives the value (counts/s) at that time on the straight line
+// through both, anchored at `anchor`.  Two samples of the same time give no
+// slope: the line is flat at the anchor's value.
+Real6 onLine(const SampleRecord& anchor, const SampleRecord& other, Real6 time) {
+  Real6 slope = 0.0L;
+  if (other.sampleTime != anchor.sampleTime)
+    slope = (other.sampleValue - anchor.sampleValue) / (other.sampleTime - anchor.sampleTime);
+  return slope * (time - anchor.sampleTime) + anchor.sampleValue;
+}
+
+// The forward search from `position` to the first sample later than `time`
+// (or the last sample), and the value on the line through it and the sample
+// before it.  Leaves `position` at the earlier sample of the pair when the
+// pair lies around the time, at the last sample when the time lies after it.
+// The search never runs past the last sample, whatever `position` held.
+Real6 findSamplePair(SampleFileState& file, Real6 time) {
+  int k = std::min<int>(file.position, file.sampleCount) - 1;
+  SampleRecord later;
+  do {
+    ++k;
+    later = sample(file, k);
+  } while (!(later.sampleTime > time) && k < file.sampleCount);
+  const SampleRecord earlier = sample(file, k - 1);
+  const Real6 value = onLine(later, earlier, time);
+  if (later.sampleTime >= time) {
+    file.lastTime = earlier.sampleTime;
+    file.position = static_cast<std::int16_t>(k - 1);
+  } else {
+    file.lastTime = later.sampleTime;
+    file.position = static_cast<std::int16_t>(k);
+  }
+  return value;
+}
+
+}  // namespace
+
+// The first lookup of a fresh state (position 1) and any lookup for a time
+// before lastTime start from sample 1; one before the first sample lies on
+// the line through the first two.
+Real6 sampleAt(SampleFileState& file, Real6 time) {
+  assert(file.sampleCount >= 1 && "a lookup needs at least one sample");
+  if (file.sampleCount < 1) return 0.0L;
+  if (file.sampleCount == 1) return sample(file, 1).sampleValue;
+  if (time < file.lastTime) file.position = 1;  // an earlier time: search again from the start
+  if (file.position == 1) {
+    const SampleRecord first = sample(file, 1);
+    if (time < first.sampleTime) {  // before the first sample
+      file.lastTime = first.sampleTime;
+      return onLine(first, sample(file, 2), time);
+    }
+  }
+  return findSamplePair(file, time);
+}
 
 }  // namespace photred

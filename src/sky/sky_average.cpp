@@ -1,11 +1,79 @@
-// Placeholder: an empty sky file until the averaging exists.
+// Sky averaging: one upward walk over the night takes the sky integrations of
+// one channel, star and filter, groups the runs of them that follow each other
+// without a gap (at most 100 to a group), and writes for each group one
+// sample, the mean of its members that lie within 20 % of the group's mean,
+// at the midpoint of the group's first and last time.
 #include "sky/sky_average.h"
 
-namespace photred {
+#include "sky/dead_time.h"
+#include "sky/deviation.h"
 
-void averageSky(NightScan&, std::uint8_t channel, std::uint8_t, std::uint8_t, Real6, SampleFileState& skyFile,
-                OutputFile& writer, std::int32_t&) {
+namespace photred {
+namespace {
+
+constexpr int kMaxMembers = 100;
+constexpr long double kSkyRejection = 0.2L;  // relative deviation from the group mean
+
+// The group being gathered, in the pass's own storage.
+struct SkyGroup {
+  bool groupOpen = false;
+  Real6 firstTime;         // seconds, time of the first member
+  Real6 previousTime;      // seconds, time of the latest member
+  Real6 previousDuration;  // seconds, duration of the latest member
+  std::int16_t memberCount = 0;
+  Real6 rateSum;  // counts per second
+  Real6 rates[kMaxMembers];  // corrected rates in order of arrival (counts per second)
+};
+
+// Takes a closed group; writes its sample through `writer` unless every
+// member deviates by 20 % or more from the mean of all members.
+void closeSkyGroup(const SkyGroup& group, OutputFile& writer) {
+  const Real6 mean = group.rateSum / group.memberCount;
+  Real6 acceptedSum = 0.0L;
+  int accepted = 0;
+  for (int j = 0; j < group.memberCount; ++j) {
+    if (!withinDeviation(group.rates[j], mean, kSkyRejection)) continue;
+    ++accepted;
+    acceptedSum = acceptedSum + group.rates[j];
+  }
+  if (accepted == 0) return;
+  SampleRecord sample;
+  sample.sampleTime = (group.previousTime + group.firstTime) / 2.0L;
+  sample.sampleValue = acceptedSum / accepted;
+  appendSample(writer, sample);
+}
+
+// True when `sky` follows the group's latest member closely enough to join:
+// its time lies less than twice the latest member's duration after it.
+bool joinsGroup(const SkyGroup& group, const Integration& sky) {
+  return group.groupOpen && (sky.time - group.previousTime) < 2.0L * group.previousDuration &&
+         group.memberCount < kMaxMembers;
+}
+
+}  // namespace
+
+void averageSky(NightScan& scan, std::uint8_t channel, std::uint8_t star, std::uint8_t filter, Real6 deadTime,
+                SampleFileState& skyFile, OutputFile& writer, std::int32_t& deadTimeFailures) {
   createSampleFile(skyFile, writer, SampleFileNames[channel]);
+  const Selection skyOfChannel{channel, star, filter, false};
+  SkyGroup group;
+  Integration sky{};
+  int recordNumber = 0;
+  while (nextSelected(scan, skyOfChannel, recordNumber, sky)) {
+    if (!joinsGroup(group, sky)) {
+      if (group.groupOpen) closeSkyGroup(group, writer);
+      group.groupOpen = true;
+      group.memberCount = 0;
+      group.rateSum = 0.0L;
+      group.firstTime = sky.time;
+    }
+    group.previousTime = sky.time;
+    group.previousDuration = sky.duration;
+    correctDeadTime(deadTime, sky.rate, deadTimeFailures);
+    group.rateSum = group.rateSum + sky.rate;  // exact for the first member: 0 + rate
+    group.rates[group.memberCount++] = sky.rate;
+  }
+  if (group.groupOpen) closeSkyGroup(group, writer);
   closeOutput(writer);
 }
 

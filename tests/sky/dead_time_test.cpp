@@ -1,0 +1,149 @@
+// Dead-time correction: the step at which the iteration stops, the value it
+// gives against the exact root of N = x exp(-x tau), the tolerance boundary,
+// and what a correction that does not converge leaves behind.
+#include "sky/dead_time.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fake_console.h"
+
+namespace photred {
+namespace {
+
+// The trial rates of the rising iteration, as far as 60 steps, held as Real6
+// between steps: the first step whose residual is within 0.01 counts per
+// second and its trial rate.  Step 0 when none is, or the values run out of
+// range.
+struct Iteration {
+  int passingStep = 0;
+  Real6 trial;
+};
+
+Iteration iterate(Real6 observed, Real6 deadTime) {
+  Iteration it;
+  try {
+    Real6 residual = 0.0L;
+    Real6 trial = observed;
+    for (int step = 1; step <= 60; ++step) {
+      trial = trial + residual;
+      Real6 modelled = trial * std::exp(-(trial * deadTime));
+      residual = std::fabs(observed - modelled);
+      if (residual <= 0.01L) return Iteration{step, trial};
+    }
+  } catch (const Real6RangeError&) {
+  }
+  return it;
+}
+
+// The root of N = x exp(-x tau) below 1/tau, by bisection in long double
+// (x exp(-x tau) rises on [0, 1/tau]).  Precondition: N tau <= 1/e.
+long double exactRoot(long double observed, long double deadTime) {
+  long double low = 0.0L, high = 1.0L / deadTime;
+  for (int i = 0; i < 200; ++i) {
+    long double middle = (low + high) / 2;
+    (middle * std::exp(-middle * deadTime) < observed ? low : high) = middle;
+  }
+  return low;
+}
+
+class DeadTime : public ::testing::Test {
+ protected:
+  test::FakeConsole screen;
+  ConsoleScope scope{screen};
+  std::int32_t failures = 0;
+};
+
+struct Case {
+  const char* what;
+  long double rate;      // counts per second, observed
+  long double deadTime;  // seconds
+  int passingStep;       // 0: no step passes within 60, or the values run out of range
+  long double about;     // corrected rate, counts per second, when it converges
+};
+
+TEST_F(DeadTime, StopsAtTheFirstStepWithinTheToleranceAndGivesThatTrial) {
+  const Case cases[] = {
+      {"100000 cps at 50 ns", 100000.0L, 50e-9L, 4, 100503.78L},
+      {"100000 cps at 1 us", 100000.0L, 1e-6L, 10, 111832.55L},
+      {"no dead time", 5000.0L, 0.0L, 1, 5000.0L},
+      {"no counts", 0.0L, 1e-6L, 1, 0.0L},
+      {"the 50th step still counts", 314500.0L, 1e-6L, 50, 539314.10L},
+      {"316000 at 1 us needs 51 steps", 316000.0L, 1e-6L, 51, 0.0L},
+      {"350000 at 1 us rises too slowly", 350000.0L, 1e-6L, 0, 0.0L},
+      {"1000000 at 1 us lies above 1/(e tau)", 1000000.0L, 1e-6L, 0, 0.0L},
+      {"a negative dead time runs out of range", 1000.0L, -1e-3L, 0, 0.0L},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Real6 observed = c.rate;
+    const Iteration expected = iterate(observed, c.deadTime);
+    ASSERT_EQ(expected.passingStep, c.passingStep);
+    const int bellsBefore = screen.bells();
+    const int failuresBefore = failures;
+    Real6 rate = observed;
+    correctDeadTime(c.deadTime, rate, failures);
+    if (c.passingStep >= 1 && c.passingStep <= 50) {
+      EXPECT_TRUE(sameStored(rate, expected.trial));
+      EXPECT_NEAR(static_cast<double>(rate), static_cast<double>(c.about), 0.005);
+      EXPECT_EQ(screen.bells(), bellsBefore);
+      EXPECT_EQ(failures, failuresBefore);
+    } else {
+      EXPECT_TRUE(sameStored(rate, observed));
+      EXPECT_EQ(screen.bells(), bellsBefore + 1);
+      EXPECT_EQ(failures, failuresBefore + 1);
+    }
+  }
+}
+
+TEST_F(DeadTime, ConvergedRatesLieAtOrBelowTheExactRootWithinTheTolerance) {
+  const long double oneRounding = std::ldexp(1.0L, -39);
+  const struct {
+    long double rate, deadTime;
+  } cases[] = {{100000.0L, 50e-9L}, {100000.0L, 1e-6L}, {250000.0L, 1e-6L}, {314500.0L, 1e-6L},
+               {2000.0L, 3e-8L},    {1.0e7L, 1e-9L},    {12.5L, 1e-3L}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.rate));
+    Real6 rate = c.rate;
+    const Real6 deadTime = c.deadTime;
+    correctDeadTime(deadTime, rate, failures);
+    const long double x = rate;
+    const long double root = exactRoot(Real6(c.rate), deadTime);
+    EXPECT_LE(x, root * (1.0L + oneRounding));
+    // The residual the iteration tested was taken from the modelled rate
+    // rounded to a Real6: allow that one rounding.
+    EXPECT_LE(std::fabs(c.rate - x * std::exp(-x * deadTime)), 0.01L + c.rate * oneRounding);
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(screen.bells(), 0);
+}
+
+// At 1000 counts per second the modelled rate is a multiple of 2^-30, so the
+// first residual can be placed on the two grid values either side of 0.01:
+// below, the observed rate itself passes; above, the second trial does.
+TEST_F(DeadTime, TheToleranceIsTestedAsAtMostOneHundredth) {
+  const long double grid = std::ldexp(1.0L, -30);
+  const long double below = std::floor(0.01L / grid) * grid;
+  const long double observed = 1000.0L;
+  for (const long double residual : {below, below + grid}) {
+    SCOPED_TRACE(static_cast<double>(residual));
+    const Real6 deadTime = -std::log((observed - residual) / observed) / observed;
+    ASSERT_EQ(std::fabs(observed - Real6(observed * std::exp(-(observed * deadTime)))), residual);
+    Real6 rate = observed;
+    correctDeadTime(deadTime, rate, failures);
+    const long double expected = residual <= 0.01L ? observed : observed + residual;
+    EXPECT_EQ(rate.value(), expected);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+TEST_F(DeadTime, TheBellOfAFailedCorrectionIsShownAtOnce) {
+  Real6 rate = 1000000.0L;
+  correctDeadTime(1e-6L, rate, failures);
+  EXPECT_EQ(screen.transcript, "\a");
+  EXPECT_GE(screen.flushes, 1);
+}
+
+}  // namespace
+}  // namespace photred
