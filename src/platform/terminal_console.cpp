@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 
 namespace photred {
 namespace {
@@ -27,6 +29,12 @@ extern "C" void onTerminatingSignal(int signalNumber) {
   _exit(128 + signalNumber);
 }
 
+// An exception that nobody catches must not leave the terminal without echo.
+[[noreturn]] void onTerminate() {
+  restoreTerminal();
+  std::abort();
+}
+
 void installSignalHandlers() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -38,11 +46,31 @@ void installSignalHandlers() {
 // Sets the terminal to character-at-a-time input without echo; `minBytes`
 // 0 makes a read return at once when nothing is waiting.
 void setKeyMode(int minBytes) {
+  if (modesSaved == 0) return;  // modes unknown: leave the terminal as it is
   struct termios modes = savedModes;
   modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   modes.c_cc[VMIN] = static_cast<cc_t>(minBytes);
   modes.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+}
+
+// A line as a terminal echoes it: a control character as ^ and its letter
+// (ESC as ^[), a tab as one blank, so that nothing typed can move the
+// cursor or switch the screen's modes, and the cursor's bookkeeping holds.
+std::string shownText(std::string_view line) {
+  std::string shown;
+  for (char ch : line) {
+    auto byte = static_cast<unsigned char>(ch);
+    if (ch == '\t') {
+      shown.push_back(' ');
+    } else if (byte < 32 || byte == 127) {
+      shown.push_back('^');
+      shown.push_back(static_cast<char>(byte ^ 64));
+    } else {
+      shown.push_back(ch);
+    }
+  }
+  return shown;
 }
 
 }  // namespace
@@ -51,6 +79,7 @@ TerminalConsole::TerminalConsole()
     : inputIsTerminal_(isatty(STDIN_FILENO) != 0), outputIsTerminal_(isatty(STDOUT_FILENO) != 0) {
   if (inputIsTerminal_ && tcgetattr(STDIN_FILENO, &savedModes) == 0) modesSaved = 1;
   installSignalHandlers();
+  std::set_terminate(onTerminate);
   struct winsize size;
   if (outputIsTerminal_ && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     cursor_.columns = size.ws_col;
@@ -132,9 +161,10 @@ bool TerminalConsole::keyWaiting() {
   if (!inputIsTerminal_) return false;  // a script has no keys typed ahead
   flush();
   if (inNext_ < inUsed_) return true;
+  if (inEnded_) return false;
   setKeyMode(0);
   struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-  bool waiting = poll(&p, 1, 0) > 0;
+  bool waiting = poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;  // a hang-up is no key
   restoreTerminal();
   return waiting;
 }
@@ -152,13 +182,17 @@ std::optional<int> TerminalConsole::readKey() {
     return std::nullopt;
   }
   if (inNext_ < inUsed_) return inBuffer_[inNext_++];
+  if (inEnded_) return std::nullopt;
   setKeyMode(1);
   ssize_t n;
   do {
     n = ::read(STDIN_FILENO, &byte, 1);
   } while (n < 0 && errno == EINTR);
   restoreTerminal();
-  if (n <= 0 || byte == savedModes.c_cc[VEOF]) return std::nullopt;
+  if (n <= 0 || (modesSaved != 0 && byte == savedModes.c_cc[VEOF])) {
+    inEnded_ = true;  // Ctrl-D ends the input for good, as it does for a line
+    return std::nullopt;
+  }
   return byte;
 }
 
@@ -174,13 +208,14 @@ std::optional<std::string> TerminalConsole::readLine() {
   }
   if (!any) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::string shown = shownText(line);
   if (inputIsTerminal_) {
     // The terminal echoed the text and the Enter: count the rows it took.
-    cursor_.advance(line);
+    cursor_.advance(shown);
     cursor_.column = 1;
     cursor_.lineFeed();
   } else {
-    write(line);  // a script's answer is shown as a terminal would have shown it
+    write(shown);  // a script's answer is shown as a terminal would have shown it
     write("\r\n");
   }
   return line;

@@ -2,7 +2,10 @@
 // and lines through termios; when standard output is no terminal, cursor
 // addressing and clearing write nothing and the cursor is only tracked; when
 // standard input is no terminal, the input is a script of answers, one per
-// line, each line read echoed with a line end as a terminal would show it.
+// line: each line read is echoed with a line end as a terminal would show it
+// (a CR before the LF dropped, control characters as ^ and a letter), a key
+// wait takes one whole line, and no key is ever waiting.  The end of the
+// input (or Ctrl-D at a terminal) ends it for good.
 //
 // The terminal's modes are restored whenever the program ends: normally, on
 // a fatal error, and on SIGINT, SIGTERM or SIGHUP, after which the program
