@@ -1,0 +1,267 @@
+// The built program against bad input and faults: files that are missing,
+// of the wrong kind, empty, too short, too large, cut off or random; a
+// report that cannot be created or written; answers that end early, run
+// long, hold numbers beyond range or NUL bytes; the same file under another
+// name.  For each: the exit status, the message, and what is left on disk -
+// the input byte-identical, no sample file after a normal end or an end of
+// input, the sample files still there after a fatal error.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "obs_fixture.h"
+#include "program_runner.h"
+
+namespace photred {
+namespace {
+
+using test::filesHere;
+using test::runProgram;
+using test::TempDir;
+using Names = std::set<std::string>;
+
+const Names kSampleFiles = {"SKYA.TMP", "SKYB.TMP", "COMP.TMP"};
+constexpr const char* kInputEnded = "The input ended: the run stops.";
+
+// One filter (V) of one night: a run of sky integrations of both channels,
+// `starPairs` integrations of the main star (12, channel A) and the
+// comparison star (15, channel B) at the same moments, and sky again; 1 s
+// integrations started 1.1 s apart.
+std::vector<ObsRecord> observingRun(int starPairs) {
+  std::vector<ObsRecord> records;
+  double t = 21 * 3600.0;
+  auto pair = [&](bool sky) {
+    for (int channel = 0; channel < 2; ++channel) {
+      test::ObsFields f;
+      f.star = channel == 0 ? 12 : 15;
+      f.filter = 3;
+      f.sky = sky;
+      f.channel = channel;
+      f.durationMs = 1000;
+      f.count = sky ? (channel == 0 ? 800 : 600) : (channel == 0 ? 50000 : 80000) + 37 * (records.size() % 11);
+      test::atSeconds(f, t);
+      records.push_back(test::makeRecord(f));
+    }
+    t += 1.1;
+  };
+  for (int i = 0; i < 3; ++i) pair(true);
+  for (int i = 0; i < starPairs; ++i) pair(false);
+  for (int i = 0; i < 3; ++i) pair(true);
+  return records;
+}
+
+// The answers, one a line.
+std::string script(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+// The answers that reduce filter V of observingRun with every default.
+const std::string kReduceV = "\n\n\n12\n15\n\n3\nn\n";
+
+std::vector<std::uint8_t> randomBytes(std::size_t n) {
+  std::vector<std::uint8_t> bytes(n);
+  std::uint32_t x = 2463534242u;
+  for (auto& b : bytes) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    b = static_cast<std::uint8_t>(x);
+  }
+  return bytes;
+}
+
+bool isRegularFile(const std::string& name) {
+  struct stat st;
+  return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+Names with(Names names, const Names& more) {
+  names.insert(more.begin(), more.end());
+  return names;
+}
+
+// "nan" or "inf" in any case: no word of the report holds either.
+bool showsNonFinite(const std::vector<std::uint8_t>& text) {
+  std::string lower(text.begin(), text.end());
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos;
+}
+
+struct FaultCase {
+  const char* name;
+  std::function<void()> makeFiles;  // in the empty directory of the run
+  std::vector<std::string> args;
+  std::string answers;
+  int status;
+  std::string says;  // a text the output holds
+  Names left;        // every name in the directory afterwards
+};
+
+// Runs each case in a fresh directory and checks its status, message and
+// leftovers, and that night.obs, where it is a file, is unchanged.
+void runCases(const std::vector<FaultCase>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.makeFiles();
+    std::vector<std::uint8_t> before;
+    if (isRegularFile("night.obs")) before = test::readFileBytes("night.obs");
+    test::ProgramOutcome run = runProgram(c.args, c.answers);
+    EXPECT_EQ(run.status, c.status) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    EXPECT_EQ(filesHere(), c.left) << run.output;
+    if (isRegularFile("night.obs")) EXPECT_EQ(test::readFileBytes("night.obs"), before);
+    if (isRegularFile("out.red")) EXPECT_FALSE(showsNonFinite(test::readFileBytes("out.red")));
+  }
+}
+
+void writeGoodNight() { test::writeNight("night.obs", observingRun(20)); }
+void writeBytes(std::vector<std::uint8_t> bytes) { test::writeFileBytes("night.obs", bytes); }
+
+TEST(Faults, InputFilesThatCannotBeReduced) {
+  runCases({
+      {"missing", [] {}, {"night.obs", "out.red"}, kReduceV, 2, "Runtime error 2 at open night.obs.", {}},
+      {"a directory", [] { mkdir("night.obs", 0755); }, {"night.obs", "out.red"}, kReduceV, 21,
+       "Runtime error 21 at open night.obs.", {"night.obs"}},
+      {"empty", [] { writeBytes({}); }, {"night.obs", "out.red"}, kReduceV, 1, "holds no integration", {"night.obs"}},
+      {"shorter than a unit", [] { writeBytes(std::vector<std::uint8_t>(127, 0x11)); }, {"night.obs", "out.red"},
+       kReduceV, 1, "holds no integration", {"night.obs"}},
+      {"only zero records", [] { writeBytes(std::vector<std::uint8_t>(64 * 128, 0)); }, {"night.obs", "out.red"},
+       kReduceV, 1, "holds no integration", {"night.obs"}},
+      {"4096 units", [] { writeBytes(std::vector<std::uint8_t>(4096 * 128, 0x11)); }, {"night.obs", "out.red"},
+       kReduceV, 1, "too large", {"night.obs"}},
+  });
+}
+
+TEST(Faults, ReportsThatCannotBeCreatedOrWritten) {
+  auto toFullDisk = [](int starPairs) {
+    return [starPairs] {
+      test::writeNight("night.obs", observingRun(starPairs));
+      ASSERT_EQ(symlink("/dev/full", "full.red"), 0);
+    };
+  };
+  runCases({
+      {"in a missing directory", writeGoodNight, {"night.obs", "no/such/dir/out.red"}, kReduceV, 2,
+       "Runtime error 2 at create no/such/dir/out.red.", {"night.obs"}},
+      // A section reaches the disk at the end of its pass at the latest, a
+      // long one also while it is written: either way the write error stops
+      // the run with the sample files still on disk.
+      {"full disk, a short section", toFullDisk(20), {"night.obs", "full.red"}, kReduceV, 28,
+       "Runtime error 28 at write full.red.", with({"night.obs", "full.red"}, kSampleFiles)},
+      {"full disk, a long section", toFullDisk(400), {"night.obs", "full.red"}, kReduceV, 28,
+       "Runtime error 28 at write full.red.", with({"night.obs", "full.red"}, kSampleFiles)},
+  });
+}
+
+// The report of a run that must end normally, in a directory of its own.
+std::string reportOf(const std::function<void()>& makeFiles, const std::string& answers) {
+  TempDir dir;
+  makeFiles();
+  test::ProgramOutcome run = runProgram({"night.obs", "out.red"}, answers);
+  EXPECT_EQ(run.status, 0) << run.output;
+  auto report = test::readFileBytes("out.red");
+  return std::string(report.begin(), report.end());
+}
+
+// A night cut off inside its last unit is reduced as if the part were not
+// there; random bytes end the run cleanly.
+TEST(Faults, CutOffAndRandomNights) {
+  auto cutOff = [] { test::writeNight("night.obs", observingRun(20), true, 100); };
+  EXPECT_EQ(reportOf(cutOff, kReduceV), reportOf(writeGoodNight, kReduceV));
+  runCases({
+      {"cut off", cutOff, {"night.obs", "out.red"}, kReduceV, 0, "OUTPUT DATA File : out.red",
+       {"night.obs", "out.red"}},
+      {"random bytes", [] { writeBytes(randomBytes(3000)); }, {"night.obs", "out.red"}, kReduceV, 0,
+       "OUTPUT DATA File : out.red", {"night.obs", "out.red"}},
+  });
+}
+
+// A script that meets every kind of prompt, one answer a line: the file
+// names (the report first under the input's name), a key after the warning,
+// a bad number and its key, the defaults, a bad star number and its
+// re-entry, an even window width, a filter that matches nothing, then two
+// filters.
+const std::vector<std::string> kEveryPrompt = {
+    "night.obs", "night.obs", "", "out", "abc", "", "", "", "", "x", "12", "15", "8", "", "Q", "3", "y", "V", "n"};
+constexpr std::size_t kReportCreatedAfter = 4;  // answers, up to the accepted report name
+
+TEST(Faults, EndOfInputAtEveryPrompt) {
+  for (std::size_t answered = 0; answered <= kEveryPrompt.size(); ++answered) {
+    SCOPED_TRACE("input ended after " + std::to_string(answered) + " answers");
+    TempDir dir;
+    writeGoodNight();
+    auto before = test::readFileBytes("night.obs");
+    test::ProgramOutcome run = runProgram({}, script({kEveryPrompt.begin(), kEveryPrompt.begin() + answered}));
+    // At the question whether to reduce more filters the end of input
+    // answers no; everywhere else it stops the run.
+    bool atMoreFilters = answered == 16 || answered == 18;
+    bool complete = answered == kEveryPrompt.size();
+    EXPECT_EQ(run.status, complete || atMoreFilters ? 0 : 1) << run.output;
+    EXPECT_EQ(run.output.find(kInputEnded) != std::string::npos, !complete && !atMoreFilters) << run.output;
+    Names left = answered < kReportCreatedAfter ? Names{"night.obs"} : Names{"night.obs", "out.red"};
+    EXPECT_EQ(filesHere(), left) << run.output;
+    EXPECT_EQ(test::readFileBytes("night.obs"), before);
+  }
+}
+
+// Answers that are wrong in length, range or content, each followed by what
+// the prompt asks then (a key and the right answer after a bad number with a
+// default, the right answer after a bad star number, the filter prompt
+// again): the run goes on as if only the right answers had been typed.
+TEST(Faults, LongLinesNumbersBeyondRangeAndNulBytes) {
+  const std::string expected = reportOf(writeGoodNight, script({"", "", "", "12", "15", "", "3", "y", "3", "n"}));
+  const std::string digits(300, '1');
+  const std::string blanks(296, ' ');
+  const std::string nul(1, '\0');
+  struct Case {
+    const char* name;
+    std::vector<std::string> answers;
+  };
+  const Case cases[] = {
+      {"lines longer than 255 characters",
+       {digits, "", "", digits, "", "", blanks + "3e-8", "", "", digits, "12", blanks + "15", "15", digits, "", "",
+        std::string(300, 'x'), "3", std::string(300, 'y'), "3", "n"}},
+      {"numbers beyond every range",
+       {"1e39", "", "1.7e38", "", "", "-1e39", "", "", "", "1e10", "2147483648", "12", "-2147483649", "15", "40000", "",
+        "31", "-32769", "", "", "16", "3", "y", "3", "n"}},
+      {"NUL bytes",
+       {"1" + nul, "", "", nul, "", "", "", "12" + nul, "12", nul + "15", "15", "7" + nul, "", "", "3" + nul, "3", nul,
+        "3", "n" + nul}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(reportOf(writeGoodNight, script(c.answers)), expected);
+  }
+}
+
+TEST(Faults, TheInputUnderAnotherNameIsNeverTheReport) {
+  const std::string anotherName = "\nout\n" + kReduceV;  // a key after the warning, then another name
+  runCases({
+      {"with ./", writeGoodNight, {"night.obs", "./night.obs"}, anotherName, 0, "have the same names",
+       {"night.obs", "out.red"}},
+      {"a hard link", [] { writeGoodNight(); ASSERT_EQ(link("night.obs", "hard.red"), 0); },
+       {"night.obs", "hard.red"}, anotherName, 0, "have the same names", {"night.obs", "hard.red", "out.red"}},
+      {"a symbolic link", [] { writeGoodNight(); ASSERT_EQ(symlink("night.obs", "soft.red"), 0); },
+       {"night.obs", "soft.red"}, anotherName, 0, "have the same names", {"night.obs", "soft.red", "out.red"}},
+  });
+}
+
+TEST(Faults, FileNamesThatNameNoFile) {
+  const std::string nul(1, '\0');
+  runCases({
+      {"longer than a name can be", writeGoodNight, {}, std::string(300, 'n') + "\n" + kReduceV, 36,
+       "Runtime error 36 at open", {"night.obs"}},
+      {"a NUL byte", writeGoodNight, {}, "night" + nul + ".obs\n" + kReduceV, 22, "Runtime error 22 at open",
+       {"night.obs"}},
+  });
+}
+
+}  // namespace
+}  // namespace photred

@@ -1,0 +1,254 @@
+// The night model of nightgen: the observing sequence, the light that reaches
+// each channel, the counts the photometer records, and the truth that a
+// reduction must recover.
+#include "night_model.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <random>
+
+namespace photred::nightgen {
+namespace {
+
+constexpr int kDayTenths = 864000;
+constexpr long kMaxCount = 99999999;  // eight BCD digits
+
+// Uniform, normal and Poisson draws from the specified engine, in code of
+// their own so that no library's distribution changes a night.
+struct Random {
+  std::mt19937_64 engine;
+  explicit Random(std::uint64_t seed) : engine(seed) {}
+
+  double uniform() { return static_cast<double>(engine() >> 11) * 0x1.0p-53; }  // [0, 1)
+
+  double normal() {  // Box-Muller, one value per pair of uniforms
+    double u1 = 1.0 - uniform();
+    double u2 = uniform();
+    return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
+  }
+
+  // Knuth's product of uniforms for small means; the normal approximation,
+  // whose error there is far below the photon noise itself, above.
+  long poisson(double mean) {
+    if (mean <= 0.0) return 0;
+    if (mean < 50.0) {
+      const double limit = std::exp(-mean);
+      long k = 0;
+      for (double p = uniform(); p > limit; p *= uniform()) ++k;
+      return k;
+    }
+    long k = std::lround(mean + std::sqrt(mean) * normal());
+    return k < 0 ? 0 : k;
+  }
+};
+
+std::uint8_t bcd(long twoDigits) { return static_cast<std::uint8_t>(((twoDigits / 10) << 4) | (twoDigits % 10)); }
+
+// The paralyzable counter: the observed rate for a true rate x (counts/s).
+double observedRate(double x, double deadTime) { return x * std::exp(-x * deadTime); }
+
+// Variance of a dead-time-corrected rate (counts/s squared) whose true total
+// rate is x, from the Poisson noise of the counts observed in `seconds`: the
+// correction stretches the observed noise by 1 / (dN/dx).
+double correctedRateVariance(double x, double deadTime, double seconds) {
+  const double slope = std::exp(-x * deadTime) * (1.0 - x * deadTime);
+  return observedRate(x, deadTime) / seconds / (slope * slope);
+}
+
+// What both stars share: the light lost in an airmass that is lowest in the
+// middle of the night (a factor, 1 above the atmosphere).
+double extinctionFactor(const NightPlan& plan, const FilterStars& stars, double time) {
+  const double middle = plan.startTenths / 10.0 + plan.lengthHours * 1800.0;
+  const double fromMiddle = (time - middle) / (3.0 * 3600.0);
+  const double airmass = 1.1 + 0.5 * fromMiddle * fromMiddle;
+  return std::pow(10.0, -0.4 * stars.extinction * airmass);
+}
+
+// The sky brightens slowly through the night (a rising moon): linear in time.
+double skyRate(const NightPlan& plan, const FilterStars& stars, double time) {
+  const double fromStart = (time - plan.startTenths / 10.0) / (plan.lengthHours * 3600.0);
+  return stars.skyRate * (1.0 + 0.3 * fromStart);
+}
+
+// The eclipse: the fraction of the program star's light that is lost, a
+// cos^2 dip between first and last contact.
+double eclipseLoss(const NightPlan& plan, double time) {
+  const double mid = plan.startTenths / 10.0 + plan.eclipseMidHours * 3600.0;
+  const double half = plan.eclipseHours * 1800.0;
+  const double x = (time - mid) / half;
+  if (std::fabs(x) >= 1.0) return 0.0;
+  const double c = std::cos(std::numbers::pi / 2.0 * x);
+  return plan.eclipseDepth * c * c;
+}
+
+// Everything one integration of both channels needs to be written.
+struct Moment {
+  int startTenths;  // clock of the start, tenths of a second, continuous past midnight
+  double time;      // middle, seconds, as decoded
+  double seconds;   // duration
+};
+
+class NightWriter {
+ public:
+  NightWriter(const NightPlan& plan, GeneratedNight& night) : plan_(plan), night_(night), random_(plan.seed) {}
+
+  Moment moment(int startTenths) const {
+    return {startTenths, startTenths / 10.0 + plan_.durationMs / 2000.0, plan_.durationMs / 1000.0};
+  }
+
+  // Both channels on the sky.
+  void sky(const FilterStars& stars, const Moment& m) {
+    for (int channel = 0; channel < 2; ++channel) write(stars, m, channel, true, skyRate(plan_, stars, m.time), false);
+  }
+
+  // Both channels on their stars; the program star's integration may be
+  // struck out by the operator (here: a satellite trail doubled its light).
+  void stars(const FilterStars& stars, const Moment& m, int segment, int position) {
+    const double sky = skyRate(plan_, stars, m.time);
+    const double extinction = extinctionFactor(plan_, stars, m.time);
+    const double program = stars.programRate * extinction * (1.0 - eclipseLoss(plan_, m.time));
+    const double comparison = stars.comparisonRate * extinction;
+    const double scintillated = comparison * (1.0 + plan_.scintillation * random_.normal());
+    ++programCount_;
+    const bool struck = plan_.strikeEvery > 0 && programCount_ % plan_.strikeEvery == 0;
+    write(stars, m, 0, false, struck ? 1.8 * program + sky : program + sky, struck);
+    write(stars, m, 1, false, scintillated + sky, false);
+    if (struck) return;
+
+    // Sky samples are means of a visit's sky integrations; their error is
+    // taken at its largest, that of one group.  Both channels see the same
+    // sky: channel A's sky error enters the value directly, channel B's
+    // through the comparison, scaled by the ratio.
+    const double skyVariance = correctedRateVariance(sky, plan_.deadTime, m.seconds) / plan_.skyPerVisit;
+    const double ratio = injectedRatio(plan_, stars, m.time);
+    ProgramTruth truth;
+    truth.time = m.time;
+    truth.filter = stars.filter;
+    truth.ratio = ratio;
+    truth.ownVariance = (correctedRateVariance(program + sky, plan_.deadTime, m.seconds) + skyVariance +
+                         ratio * ratio * skyVariance) /
+                        (comparison * comparison);
+    truth.comparisonRelVariance = plan_.scintillation * plan_.scintillation +
+                                  correctedRateVariance(comparison + sky, plan_.deadTime, m.seconds) /
+                                      (comparison * comparison);
+    truth.segment = segment;
+    truth.position = position;
+    truth.segmentLength = plan_.starPerVisit;
+    night_.program.push_back(truth);
+  }
+
+ private:
+  // One record: counts drawn for the true rate `rate` (counts/s) through the
+  // dead time.
+  void write(const FilterStars& stars, const Moment& m, int channel, bool isSky, double rate, bool struck) {
+    RecordFields f;
+    f.star = channel == 0 ? plan_.mainStar : plan_.comparisonStar;
+    f.filter = stars.filter;
+    f.sky = isSky;
+    f.durationMs = plan_.durationMs;
+    f.clockTenths = m.startTenths % kDayTenths;
+    f.count = random_.poisson(observedRate(rate, plan_.deadTime) * m.seconds);
+    f.channel = channel;
+    f.struck = struck;
+    f.day = plan_.day;
+    f.month = plan_.month;
+    f.yearOffset = plan_.year - 1900;
+    f.zone = plan_.zone;
+    f.solarTime = plan_.solarTime;
+    night_.records.push_back(packRecord(f));
+  }
+
+  const NightPlan& plan_;
+  GeneratedNight& night_;
+  Random random_;
+  long programCount_ = 0;
+};
+
+}  // namespace
+
+std::vector<FilterStars> knownFilters() {
+  // A program star of about 9th magnitude and a slightly fainter, bluer
+  // comparison, sky through a 30" diaphragm.
+  return {{1, 9000.0, 7000.0, 80.0, 0.55},
+          {2, 30000.0, 22000.0, 150.0, 0.30},
+          {3, 50000.0, 35000.0, 250.0, 0.18},
+          {4, 55000.0, 38000.0, 400.0, 0.12},
+          {5, 42000.0, 30000.0, 600.0, 0.08}};
+}
+
+std::vector<FilterStars> standardFilters() {
+  std::vector<FilterStars> all = knownFilters();
+  return {all[1], all[2], all[3]};
+}
+
+double injectedRatio(const NightPlan& plan, const FilterStars& stars, double time) {
+  return stars.programRate * (1.0 - eclipseLoss(plan, time)) / stars.comparisonRate;
+}
+
+GeneratedNight generateNight(const NightPlan& plan) {
+  GeneratedNight night;
+  NightWriter writer(plan, night);
+  const int endTenths = plan.startTenths + static_cast<int>(std::lround(plan.lengthHours * 36000.0));
+  int t = plan.startTenths;
+  int segment = 0;
+  while (t < endTenths) {
+    // A visit: the sky of every filter, then the stars in every filter.
+    for (const FilterStars& stars : plan.filters) {
+      for (int i = 0; i < plan.skyPerVisit; ++i, t += plan.stepTenths) writer.sky(stars, writer.moment(t));
+    }
+    for (const FilterStars& stars : plan.filters) {
+      ++segment;
+      for (int i = 1; i <= plan.starPerVisit; ++i, t += plan.stepTenths)
+        writer.stars(stars, writer.moment(t), segment, i);
+    }
+  }
+  return night;
+}
+
+ObsRecord packRecord(const RecordFields& f) {
+  ObsRecord r{};
+  r.star = f.star;
+  r.filterSky = static_cast<std::uint8_t>((f.filter & 0x7F) | (f.sky ? kSkyBit : 0));
+  r.durationBcd[0] = bcd(f.durationMs / 10000 % 100);
+  r.durationBcd[1] = bcd(f.durationMs / 100 % 100);
+  r.durationBcd[2] = bcd(f.durationMs % 100);
+  r.date[0] = static_cast<std::uint8_t>(f.day);
+  r.date[1] = static_cast<std::uint8_t>(f.month);
+  r.date[2] = static_cast<std::uint8_t>(f.yearOffset);
+  const int tenths = f.clockTenths % 10;
+  const int seconds = f.clockTenths / 10;
+  const int h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+  const std::uint32_t clock = static_cast<std::uint32_t>(h / 10) << 22 | static_cast<std::uint32_t>(h % 10) << 18 |
+                              static_cast<std::uint32_t>(m / 10) << 15 | static_cast<std::uint32_t>(m % 10) << 11 |
+                              static_cast<std::uint32_t>(s / 10) << 8 | static_cast<std::uint32_t>(s % 10) << 4 |
+                              static_cast<std::uint32_t>(tenths);
+  r.clockBcd[0] = static_cast<std::uint8_t>(clock >> 16);
+  r.clockBcd[1] = static_cast<std::uint8_t>(clock >> 8);
+  r.clockBcd[2] = static_cast<std::uint8_t>(clock);
+  const long count = f.count < kMaxCount ? f.count : kMaxCount;
+  r.countBcd[0] = bcd(count / 1000000 % 100);
+  r.countBcd[1] = bcd(count / 10000 % 100);
+  r.countBcd[2] = bcd(count / 100 % 100);
+  r.countBcd[3] = bcd(count % 100);
+  r.flags = static_cast<std::uint8_t>((f.channel & 1) | (f.solarTime ? kSolarBit : 0) | ((f.zone & 3) << 3) |
+                                      (f.struck ? 0x40 : 0));
+  return r;
+}
+
+bool writeNightFile(const std::string& path, const std::vector<ObsRecord>& records, std::string& error) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) {
+    error = "cannot create " + path;
+    return false;
+  }
+  const ObsRecord zero{};
+  bool ok = std::fwrite(records.data(), sizeof(ObsRecord), records.size(), out) == records.size();
+  // The acquisition system fills the last 128-byte unit with zero records.
+  for (std::size_t n = records.size(); ok && n % 8 != 0; ++n) ok = std::fwrite(&zero, sizeof zero, 1, out) == 1;
+  ok = std::fclose(out) == 0 && ok;
+  if (!ok) error = "cannot write " + path;
+  return ok;
+}
+
+}  // namespace photred::nightgen

@@ -1,0 +1,353 @@
+// obsdump: shows what an observation file holds, as photred sees it.  The
+// file is opened, counted, trimmed and decoded by photred's own block reader
+// and decoder, in the order photred prepares it (the clock correction first,
+// record 1 decoded with the reference -1 and made the day-wrap reference,
+// then the trailing empty records dropped), so that every time shown is the
+// time photred reduces.  One line per record, or with --summary the night's
+// facts and the integrations per filter, channel, star and kind - what the
+// operator needs to answer photred's questions.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "common/real6.h"
+#include "common/tables.h"
+#include "obs/block_reader.h"
+#include "obs/date_text.h"
+#include "obs/obs_record.h"
+#include "platform/run_end.h"
+#include "run/input.h"
+#include "tool_support.h"
+
+namespace photred {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: obsdump [--summary] [--correction SECONDS] NIGHT[.obs]\n"
+    "       obsdump --help\n"
+    "\n"
+    "Lists the records of the observation file NIGHT one per line, decoded as\n"
+    "photred decodes them: star, filter, star or sky, channel, duration, clock\n"
+    "time of the start, time of the middle in hours (clock-corrected, +24 h\n"
+    "after the wrap), count, raw rate, zone, solar or sidereal, skip bits.\n"
+    "\n"
+    "  --summary             the night's date and first and last record, the\n"
+    "                        integrations per filter, channel, star and kind\n"
+    "                        that photred can use, and the records it passes over\n"
+    "  --correction SECONDS  the clock correction (CLOCK time - TRUE time) that\n"
+    "                        photred is given; 0 when not given\n"
+    "\n"
+    "A name without a point gets the extension .obs.  Exit status: 0, 1 for a\n"
+    "file photred refuses, 2 for bad usage, or the system's error number after\n"
+    "a failed file operation (\"Runtime error 2 at open NIGHT.obs.\").\n";
+
+struct Options {
+  bool summary = false;
+  Real6 correction;  // seconds, CLOCK - TRUE
+  std::string name;
+};
+
+// A real as the dialogue takes it: optional sign, digits with an optional
+// point, optional exponent; nothing else, and within the Real6 range.
+bool parseCorrection(std::string_view text, Real6& out) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - start;
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  if (i != text.size()) return false;
+  long double value = std::strtold(std::string(text).c_str(), nullptr);
+  // Both the solar value and its sidereal product must be held.
+  if (!Real6::representable(value) || !Real6::representable(value * kSiderealFactor)) return false;
+  out = value;
+  return true;
+}
+
+Options parseArguments(int argc, char** argv) {
+  Options o;
+  bool named = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--summary") {
+      o.summary = true;
+    } else if (arg == "--correction") {
+      if (i + 1 >= argc) throw UsageError{"--correction needs a number of seconds"};
+      if (!parseCorrection(argv[++i], o.correction))
+        throw UsageError{"--correction: \"" + std::string(argv[i]) + "\" is not a number of seconds within range"};
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      throw UsageError{"unknown option " + std::string(arg)};
+    } else if (named) {
+      throw UsageError{"only one observation file at a time"};
+    } else {
+      o.name = makeFileName(arg, "obs");
+      named = true;
+    }
+  }
+  if (!named) throw UsageError{"no observation file named"};
+  return o;
+}
+
+// ---- Text of one record ---------------------------------------------------
+
+std::string fixed(long double value, int decimals, int width = 0) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%*.*Lf", width, decimals, value);
+  return text;
+}
+
+std::string_view filterName(int filter) { return filter < kFilterCount ? FilterNames[filter] : "?"; }
+
+// Filter number and name: "  3 V ", " 10 Hn", " 17 ? ".
+std::string filterText(int filter) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d %-2.*s", filter, static_cast<int>(filterName(filter).size()),
+                filterName(filter).data());
+  return text;
+}
+
+// The clock fields at face value, hh:mm:ss.t; a tenths nibble above 9 shows
+// as its hex digit, and '*' follows a clock with a field out of its range.
+std::string clockText(const ObsRecord& record) {
+  ClockTime c = unpackClock(record);
+  char text[24];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%X%s", c.hours, c.minutes, c.seconds, c.tenths,
+                (c.hours > 23 || c.minutes > 59 || c.seconds > 59 || c.tenths > 9) ? "*" : "");
+  return text;
+}
+
+// The count at face value (eight BCD digits, nibbles above 9 as they stand).
+long double countOf(const ObsRecord& record) {
+  long double count = 0;
+  for (std::uint8_t byte : record.countBcd) count = count * 100 + bcdByte(byte);
+  return count;
+}
+
+bool hasSkipBit(const ObsRecord& record) { return (record.flags & kSkipBits) != 0; }
+bool hasDuration(const ObsRecord& r) { return r.durationBcd[0] != 0 || r.durationBcd[1] != 0 || r.durationBcd[2] != 0; }
+
+// The skip bits 7, 6 and 1, each shown by its digit when set: "---", "7-1".
+std::string skipText(const Integration& in) {
+  std::string text = "---";
+  if (in.skipBit7) text[0] = '7';
+  if (in.skipBit6) text[1] = '6';
+  if (in.skipBit1) text[2] = '1';
+  return text;
+}
+
+// The columns of the listing, shared by its heading and its lines (a value
+// wider than its column widens the line).
+std::string listingRow(const std::string (&c)[13]) {
+  char row[320];
+  std::snprintf(row, sizeof row, "%6s %4s  %-6s %-4s %2s %11s  %-11s %10s %10s %16s  %-4s %-8s %s\n", c[0].c_str(),
+                c[1].c_str(), c[2].c_str(), c[3].c_str(), c[4].c_str(), c[5].c_str(), c[6].c_str(), c[7].c_str(),
+                c[8].c_str(), c[9].c_str(), c[10].c_str(), c[11].c_str(), c[12].c_str());
+  return row;
+}
+
+std::string listingHeading() {
+  return listingRow({"record", "star", "filter", "kind", "ch", "duration s", "clock", "hours", "count", "rate /s",
+                     "zone", "time", "skip"});
+}
+
+std::string recordLine(int number, const ObsRecord& record, const Integration& in) {
+  return listingRow({std::to_string(number), std::to_string(in.star), filterText(in.filter), in.isStar ? "star" : "sky",
+                     in.channel == 0 ? "A" : "B", fixed(in.duration, 3), clockText(record), fixed(in.time / 3600, 5),
+                     fixed(countOf(record), 0), fixed(in.rate, 3), std::string(ZoneLabels[in.zone]),
+                     in.solarTime ? "solar" : "sidereal", skipText(in)});
+}
+
+// ---- The night --------------------------------------------------------------
+
+struct Night {
+  ObservationFile obs;
+  DecodingContext decoding;
+  Integration first{};
+  int countedRecords = 0;  // before the trailing empty records are dropped
+  long extraBytes = 0;     // after the last whole unit, never read
+};
+
+[[noreturn]] void refuseFile(const std::string& name, std::string_view reason) {
+  std::fprintf(stderr, "obsdump: %s %.*s\n", name.c_str(), static_cast<int>(reason.size()), reason.data());
+  throw RunEnded{1};
+}
+
+// Opens and prepares the night exactly as photred does; refuses, as photred
+// does, a file too large for the record count or without an integration.
+void prepareNight(Night& night, const Options& o) {
+  openObservationFile(night.obs, o.name);
+  night.extraBytes = fileSize(night.obs.file) % kUnitBytes;
+  if (night.obs.units > kMaxUnits)
+    refuseFile(o.name, "is too large: at most 4095 units of 128 bytes (32,760 records) can be reduced.");
+  countRecords(night.obs);
+  if (night.obs.recordCount == 0) refuseFile(o.name, "holds no integration: it is shorter than 128 bytes.");
+  setTimeCorrection(night.decoding, o.correction);
+  night.first = decodeRecord(fetchRecord(night.obs, 1), night.decoding);
+  setDayWrapReference(night.decoding, night.first.time);
+  night.countedRecords = night.obs.recordCount;
+  trimRecordCount(night.obs);
+  if (night.obs.recordCount == 0) refuseFile(o.name, "holds no integration: no record with a nonzero duration.");
+}
+
+// Text goes out in large pieces.
+struct Out {
+  std::string text;
+  void put(std::string_view more) {
+    text.append(more);
+    if (text.size() >= 65536) flush();
+  }
+  void flush() {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    text.clear();
+  }
+};
+
+void listRecords(Night& night, Out& out) {
+  out.put(listingHeading());
+  for (int n = 1; n <= night.obs.recordCount; ++n) {
+    const ObsRecord& record = fetchRecord(night.obs, n);
+    out.put(recordLine(n, record, decodeRecord(record, night.decoding)));
+  }
+  int trailing = night.countedRecords - night.obs.recordCount;
+  if (trailing > 0) {
+    out.put("records " + std::to_string(night.obs.recordCount + 1) + " to " + std::to_string(night.countedRecords) +
+            ": trailing records with a zero duration, not read by photred\n");
+  }
+}
+
+// Record numbers of one kind of record: how many, and the first few.
+struct RecordList {
+  static constexpr int kShown = 8;
+  int count = 0;
+  int shown[kShown] = {};
+  void add(int n) {
+    if (count < kShown) shown[count] = n;
+    ++count;
+  }
+  std::string text() const {
+    std::string t = std::to_string(count);
+    for (int i = 0; i < std::min(count, kShown); ++i) t += (i == 0 ? (count == 1 ? "  (record " : "  (records ") : ", ") + std::to_string(shown[i]);
+    if (count > kShown) t += ", ...";
+    if (count > 0) t += ")";
+    return t;
+  }
+};
+
+// The integrations that photred's passes can take, grouped as they select them.
+struct GroupKey {
+  int filter, channel, star;
+  bool sky;
+  bool operator<(const GroupKey& o) const {
+    return std::tie(filter, channel, star, sky) < std::tie(o.filter, o.channel, o.star, o.sky);
+  }
+};
+struct Group {
+  int integrations = 0;
+  long double firstHours = 0, lastHours = 0;  // earliest and latest middle, hours
+};
+
+std::string timeOfRecord(Night& night, int n) {
+  const ObsRecord& record = fetchRecord(night.obs, n);
+  Integration in = decodeRecord(record, night.decoding);
+  return "record " + std::to_string(n) + ", clock " + clockText(record) + " = " + fixed(in.time / 3600, 5) + " h";
+}
+
+void writeSummary(Night& night, const Options& o, Out& out) {
+  std::map<GroupKey, Group> groups;
+  RecordList skipped, highFilter, zeroDuration;
+  for (int n = 1; n <= night.obs.recordCount; ++n) {
+    const ObsRecord& record = fetchRecord(night.obs, n);
+    Integration in = decodeRecord(record, night.decoding);
+    if (!hasDuration(record)) zeroDuration.add(n);
+    if (hasSkipBit(record)) {
+      skipped.add(n);
+      continue;
+    }
+    if (in.filter >= kFilterCount) {
+      highFilter.add(n);
+      continue;
+    }
+    Group& g = groups[GroupKey{in.filter, in.channel, in.star, !in.isStar}];
+    long double hours = in.time / 3600;
+    if (g.integrations == 0 || hours < g.firstHours) g.firstHours = hours;
+    if (g.integrations == 0 || hours > g.lastHours) g.lastHours = hours;
+    ++g.integrations;
+  }
+
+  std::string timeKind = night.first.solarTime ? "SOLAR,  ZONE " + std::string(ZoneLabels[night.first.zone]) : "SIDEREAL";
+  out.put("Night of " + formatDate(night.first.date) + ", time stored: " + timeKind + "\n");
+  char correction[48];
+  std::snprintf(correction, sizeof correction, "%.12Lg", static_cast<long double>(o.correction));
+  out.put("Clock correction: " + std::string(correction) + " s (CLOCK time - TRUE time)\n");
+  out.put("Records: " + std::to_string(night.countedRecords) + " in " + std::to_string(night.obs.units) +
+          (night.obs.units == 1 ? " unit" : " units") + " of 128 bytes; photred reads records 1 to " + std::to_string(night.obs.recordCount) + "\n");
+  out.put("First record: " + timeOfRecord(night, 1) + "\n");
+  out.put("Last record:  " + timeOfRecord(night, night.obs.recordCount) + "\n\n");
+
+  out.put("Integrations the passes can use (no skip bit, filter 0 to 15):\n");
+  out.put("filter  ch  star  kind  integrations   first h    last h\n");
+  for (const auto& [key, g] : groups) {
+    char row[96];
+    std::snprintf(row, sizeof row, "%s  %c  %4d  %-4s  %12d %9s %9s\n", filterText(key.filter).c_str(),
+                  key.channel == 0 ? 'A' : 'B', key.star, key.sky ? "sky" : "star", g.integrations,
+                  fixed(g.firstHours, 5).c_str(), fixed(g.lastHours, 5).c_str());
+    out.put(row);
+  }
+  if (groups.empty()) out.put("(none)\n");
+  out.put("Main star: a star in channel A; comparison star: a star in channel B.\n\n");
+
+  out.put("Passed over by every pass:\n");
+  out.put("  with a skip bit set:              " + skipped.text() + "\n");
+  out.put("  with a filter of 16 or more:      " + highFilter.text() + "\n");
+  out.put("  trailing, with a zero duration:   " + std::to_string(night.countedRecords - night.obs.recordCount) + "\n");
+  out.put("  bytes after the last whole unit:  " + std::to_string(night.extraBytes) + "\n");
+  out.put("Used with a rate of 0:\n");
+  out.put("  with a zero duration:             " + zeroDuration.text() + "\n");
+}
+
+int dump(int argc, char** argv) {
+  Options o = parseArguments(argc, argv);
+  try {
+    auto night = std::make_unique<Night>();
+    prepareNight(*night, o);
+    Out out;
+    if (o.summary) {
+      writeSummary(*night, o, out);
+    } else {
+      listRecords(*night, out);
+    }
+    out.flush();
+    closeFile(night->obs.file);
+  } catch (const Real6RangeError&) {
+    std::fprintf(stderr, "obsdump: the clock correction takes a time outside the range photred can hold\n");
+    return 1;
+  }
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "obsdump: writing the listing failed: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace photred
+
+int main(int argc, char** argv) { return photred::toolMain(argc, argv, "obsdump", photred::kUsage, photred::dump); }
