@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "common/real6.h"
-#include "report/report_format.h"
+#include "report/report_reader.h"
 
 namespace photred::fuzz {
 namespace {
@@ -25,36 +25,6 @@ bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view wo
   return true;
 }
 
-// An optional minus sign, digits, a point and exactly five digits.
-bool isFixed5(std::string_view field) {
-  std::size_t i = 0;
-  if (i < field.size() && field[i] == '-') ++i;
-  std::size_t digits = 0;
-  while (i < field.size() && std::isdigit(static_cast<unsigned char>(field[i]))) ++i, ++digits;
-  if (digits == 0 || i >= field.size() || field[i] != '.') return false;
-  ++i;
-  std::size_t decimals = 0;
-  while (i < field.size() && std::isdigit(static_cast<unsigned char>(field[i]))) ++i, ++decimals;
-  return i == field.size() && decimals == 5;
-}
-
-bool isDataLine(std::string_view line) {
-  std::string_view fields[3];
-  std::size_t n = 0, i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    if (i == line.size()) break;
-    std::size_t start = i;
-    while (i < line.size() && line[i] != ' ') ++i;
-    if (n == 3) return false;
-    fields[n++] = line.substr(start, i - start);
-  }
-  if (n != 3) return false;
-  for (char c : fields[0])
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  return isFixed5(fields[1]) && (isFixed5(fields[2]) || fields[2] == kUndefinedValue);
-}
-
 }  // namespace
 
 void fail(std::string_view what, std::string_view detail) {
@@ -67,8 +37,7 @@ void fail(std::string_view what, std::string_view detail) {
   std::abort();
 }
 
-void setFailureContext(std::string context) { failureContext = std::move(context);
-}
+void setFailureContext(std::string context) { failureContext = std::move(context); }
 
 bool showsNonFinite(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -84,14 +53,10 @@ bool showsNonFinite(std::string_view text) {
 void checkReport(std::string_view text, bool complete) {
   if (showsNonFinite(text)) fail("the report shows NaN or infinity", text);
   if (!complete) return;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string_view::npos) fail("the report ends without a line end", text.substr(start));
-    std::string_view line = text.substr(start, end - start);
-    bool known = line.empty() || line.starts_with("DATE: ") || line.starts_with("MAIN Star No.") || isDataLine(line);
-    if (!known) fail("the report holds a line of no known form", line);
-    start = end + 2;
+  try {
+    parseReport(text);
+  } catch (const ReportFormatError& error) {
+    fail("the report is not of its format: line " + std::to_string(error.line) + ": " + error.reason, text);
   }
 }
 

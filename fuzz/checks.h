@@ -22,8 +22,7 @@ void setFailureContext(std::string context);
 bool showsNonFinite(std::string_view text);
 
 // Fails if the report shows NaN or infinity; when `complete`, also unless
-// every line of it is whole and either empty, a section header, or a data
-// line of a line number and two fixed-point numbers with 5 decimals.
+// the report's own reader takes the whole of it.
 void checkReport(std::string_view text, bool complete);
 
 // Fails unless the file holds whole 12-byte records of two finite values.

@@ -19,9 +19,12 @@ for records in 10 100 600 1100; do "$work/make_night" "$records" "$obs/night-$re
 { cat "$obs/night-10.obs"; head -c 256 /dev/zero; } >"$obs/night-10-zero-tail.obs"
 { cat "$obs/night-10.obs"; head -c 100 /dev/zero; } >"$obs/night-10-part-unit.obs"
 head -c 100 "$obs/night-10.obs" >"$obs/short.obs"
-for f in "$root"/examples/*.obs "$root"/tests/*/*.obs "$root"/tests/*/*/*.obs; do
+cp "$root/examples/night.obs" "$obs/example-night.obs"
+for f in "$root"/tests/*/*.obs "$root"/tests/*/*/*.obs; do
   [ -f "$f" ] && [ "$(stat -c %s "$f")" -le 40000 ] && cp "$f" "$obs/fixture-$(basename "$f")"
 done
+# The first 704 records of the bundled night, within the whole run's longest input.
+head -c 11264 "$root/examples/night.obs" >"$work/example-start.obs"
 
 # A run input: mode byte (which names the command line gives), the night's
 # length in two bytes (least significant first), the night, the answers.
@@ -48,6 +51,8 @@ seed check-star 2 "$middle" "\n\n\n13\n15\n3\n\n5\nn\n"
 seed no-sky 2 "$small" "\n\n\n99\n15\n\n3\nn\n"
 seed ends-early 2 "$small" "\n\n\n12\n"
 seed fixture-10 2 "$obs/night-10.obs" "${defaults}0\ny\n1\nn\n"
+seed example 2 "$work/example-start.obs" "$(cat "$root/examples/answers.txt")\n"
+seed example-names-asked 0 "$work/example-start.obs" "night\n\n$(cat "$root/examples/answers.txt")\n"
 for f in "$obs"/fixture-*; do
   [ -f "$f" ] || continue
   seed "$(basename "$f" .obs)-run" 2 "$f" "${defaults}3\ny\n1\nn\n"

@@ -36,9 +36,10 @@ fi
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
-# Longest input per target: the reader is given room for several 8 KB blocks;
-# the whole run a night of a few hundred records and its answers.
-declare -A max_len=([obs_fuzz]=40000 [run_fuzz]=12000)
+# Longest input per target: the reader is given room for the bundled night
+# (46,080 bytes, six 8 KB blocks); the whole run a night of a few hundred
+# records and its answers.
+declare -A max_len=([obs_fuzz]=50000 [run_fuzz]=12000)
 mkdir -p "$build/artifacts"
 for target in obs_fuzz run_fuzz; do
   corpus=$build/corpus/$target

@@ -155,8 +155,8 @@ void checkAfterRun(const RunState& run, int status, const fuzz::ScriptedConsole&
     fuzz::checkSampleFile(name);
   }
   if (fuzz::showsNonFinite(withoutNames(screen.written(), run))) fuzz::fail("the screen shows NaN or infinity", screen.written());
-  // A report that shares its name with a sample file (the operator named it
-  // SKYA.TMP) is overwritten by that file: nothing to read there.
+  // A report named like a sample file (SKYA.TMP) holds that file's records,
+  // not a report: tests/faults holds the run to keeping the report then.
   if (!run.outputName.empty() && !isSampleFileName(run.outputName) && !leavesDirectory(run.outputName) &&
       exists(run.outputName) && !isTheNight(run.outputName))
     fuzz::checkReport(fuzz::readWholeFile(run.outputName), cleanEnd);

@@ -59,8 +59,8 @@ void showCount(std::int16_t reducedCount, std::int16_t undefinedCount) {
   int n = std::snprintf(text, sizeof text, "%6d integrations reduced.\r\n", reducedCount);
   if (undefinedCount > 0) {
     n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n),
-                       "%6d of them not reduced (%s): comparison 0 or value out of range.\r\n", undefinedCount,
-                       kUndefinedValue.data());
+                       "%6d of them not reduced (%.*s): comparison 0 or value out of range.\r\n", undefinedCount,
+                       static_cast<int>(kUndefinedValue.size()), kUndefinedValue.data());
   }
   console().write(std::string_view(text, static_cast<std::size_t>(n)));
   console().flush();

@@ -117,8 +117,12 @@ void runCases(const std::vector<FaultCase>& cases) {
     EXPECT_EQ(run.status, c.status) << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
     EXPECT_EQ(filesHere(), c.left) << run.output;
-    if (isRegularFile("night.obs")) EXPECT_EQ(test::readFileBytes("night.obs"), before);
-    if (isRegularFile("out.red")) EXPECT_FALSE(showsNonFinite(test::readFileBytes("out.red")));
+    if (isRegularFile("night.obs")) {
+      EXPECT_EQ(test::readFileBytes("night.obs"), before);
+    }
+    if (isRegularFile("out.red")) {
+      EXPECT_FALSE(showsNonFinite(test::readFileBytes("out.red")));
+    }
   }
 }
 
@@ -130,6 +134,8 @@ TEST(Faults, InputFilesThatCannotBeReduced) {
       {"missing", [] {}, {"night.obs", "out.red"}, kReduceV, 2, "Runtime error 2 at open night.obs.", {}},
       {"a directory", [] { mkdir("night.obs", 0755); }, {"night.obs", "out.red"}, kReduceV, 21,
        "Runtime error 21 at open night.obs.", {"night.obs"}},
+      {"a pipe", [] { mkfifo("night.obs", 0644); }, {"night.obs", "out.red"}, kReduceV, 19,
+       "Runtime error 19 at open night.obs.", {"night.obs"}},
       {"empty", [] { writeBytes({}); }, {"night.obs", "out.red"}, kReduceV, 1, "holds no integration", {"night.obs"}},
       {"shorter than a unit", [] { writeBytes(std::vector<std::uint8_t>(127, 0x11)); }, {"night.obs", "out.red"},
        kReduceV, 1, "holds no integration", {"night.obs"}},
@@ -251,6 +257,40 @@ TEST(Faults, TheInputUnderAnotherNameIsNeverTheReport) {
       {"a symbolic link", [] { writeGoodNight(); ASSERT_EQ(symlink("night.obs", "soft.red"), 0); },
        {"night.obs", "soft.red"}, anotherName, 0, "have the same names", {"night.obs", "soft.red", "out.red"}},
   });
+}
+
+// The sample files are made in the current directory under fixed names: an
+// input or a report of one of those names must neither be overwritten nor
+// erased by them.  Whatever the run does with such a name (refuse it, stop),
+// the night stays whole, and a run that ends as a success leaves its report.
+TEST(Faults, SampleFileNamesNeverCostTheNightOrTheReport) {
+  struct Case {
+    const char* input;
+    const char* report;
+  };
+  const Case cases[] = {{"SKYA.TMP", "out.red"}, {"./COMP.TMP", "out.red"}, {"night.obs", "SKYA.TMP"},
+                        {"night.obs", "SKYB.TMP"}, {"night.obs", "./COMP.TMP"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " into " + c.report);
+    TempDir dir;
+    std::string inputFile = std::string(c.input).substr(std::string(c.input).starts_with("./") ? 2 : 0);
+    test::writeNight(inputFile, observingRun(20));
+    auto before = test::readFileBytes(inputFile);
+    test::ProgramOutcome run = runProgram({c.input, c.report}, kReduceV);
+    if (!isRegularFile(inputFile)) {
+      ADD_FAILURE() << "the night is gone\n" << run.output;
+      continue;
+    }
+    EXPECT_EQ(test::readFileBytes(inputFile), before) << run.output;
+    if (run.status != 0) continue;
+    bool reportKept = false;
+    for (const auto& name : filesHere()) {
+      if (name == inputFile) continue;
+      auto text = test::readFileBytes(name);
+      reportKept = reportKept || std::string(text.begin(), text.end()).find("DATE: ") != std::string::npos;
+    }
+    EXPECT_TRUE(reportKept) << run.output;
+  }
 }
 
 TEST(Faults, FileNamesThatNameNoFile) {

@@ -49,7 +49,7 @@ struct NightPlan {
   double deadTime = 3e-8;        // seconds, both channels
   double scintillation = 0.01;   // relative rms of the comparison star's light per integration
   double eclipseDepth = 0.3;     // fraction of the program star's light lost at mid-eclipse
-  double eclipseMidHours = 22.5; // clock time of mid-eclipse (hours; above 24 after midnight)
+  double eclipseMidHours = 2.0;  // hours from the first integration's start to mid-eclipse
   double eclipseHours = 2.0;     // from first to last contact
   int strikeEvery = 47;          // every n-th program-star integration is struck out (skip bit 6); 0: none
   int day = 12, month = 3, year = 1996;
