@@ -9,6 +9,7 @@
 #include "comp/smoothing.h"
 
 #include <cassert>
+#include <cmath>
 
 #include "sky/dead_time.h"
 #include "sky/deviation.h"
@@ -64,6 +65,26 @@ std::uint8_t ringSlot(const SmoothingState& s, int k) {
   return static_cast<std::uint8_t>(slot);
 }
 
+// A net rate (counts/s) below this in magnitude keeps the sum of a whole
+// window of them within the Real6 range.
+const long double kLargestNetRate = Real6::largest() / 32;
+
+// Takes the comparison integration just read (its rate corrected); gives its
+// net rate, or false when channel B's sky cannot be extrapolated to its time
+// within the Real6 range or the net rate is too large for a window to sum.
+// Only times far outside the sky samples (a clock correction of the order of
+// 10^30 s between solar and sidereal records) come near that.
+bool netRateOf(SmoothingPass& p, Real6& netRate) {
+  try {
+    const long double net = p.state.current.rate - sampleAt(p.skyB, p.state.current.time);
+    if (!(std::fabs(net) < kLargestNetRate)) return false;
+    netRate = net;
+    return true;
+  } catch (const Real6RangeError&) {
+    return false;
+  }
+}
+
 // Walks on to the next comparison integration and puts its time and net rate
 // (dead-time corrected rate minus channel B's sky at its time, counts/s) into
 // the next ring slot.  Gives Contiguous when it follows the previous one by
@@ -74,9 +95,12 @@ FetchOutcome fetchComparison(SmoothingPass& p) {
   SmoothingState& s = p.state;
   s.newest = static_cast<std::uint8_t>((s.newest + 1) % kRingSize);
   ++s.fetched;
-  if (!nextSelected(p.scan, p.comparison, s.recordNumber, s.current)) return s.lastFetch = FetchOutcome::EndOfData;
-  correctDeadTime(p.deadTimeB, s.current.rate, p.deadTimeFailures);
-  s.ringValue[s.newest] = s.current.rate - sampleAt(p.skyB, s.current.time);
+  Real6 netRate;
+  do {
+    if (!nextSelected(p.scan, p.comparison, s.recordNumber, s.current)) return s.lastFetch = FetchOutcome::EndOfData;
+    correctDeadTime(p.deadTimeB, s.current.rate, p.deadTimeFailures);
+  } while (!netRateOf(p, netRate));
+  s.ringValue[s.newest] = netRate;
   s.ringTime[s.newest] = s.current.time;
   const bool contiguous = s.firstFetch || (s.current.time - s.prevTime) < 2.0L * s.prevDuration;
   s.prevTime = s.current.time;

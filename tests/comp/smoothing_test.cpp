@@ -267,5 +267,15 @@ TEST_F(Smoothing, NoComparisonIntegrationLeavesAnEmptyFile) {
   EXPECT_EQ(test::readFileBytes(dir.file("COMP.TMP")).size(), 0u);
 }
 
+TEST_F(Smoothing, AnIntegrationWhoseSkyCannotBeExtrapolatedIsPassedOver) {
+  // The sky rises by 10^37 counts/s per second: a second after its last
+  // sample it is too large for a window sum, twenty seconds after it beyond
+  // the Real6 range.  Those integrations neither enter nor cut the series.
+  openNight({comparisonAt(kT0 - 5, 100), comparisonAt(kT0 + 5, 100), comparisonAt(kT0 + 15, 100),
+             comparisonAt(kT0 + 25, 100)});
+  setSky({{kT0, 0.0L}, {kT0 + 1, 1e37L}});
+  expectSamples(smooth(3), {{kT0, 100.0L}});
+}
+
 }  // namespace
 }  // namespace photred

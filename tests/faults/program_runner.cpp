@@ -39,7 +39,8 @@ std::string readAll(int fd) {
 
 int waitBounded(pid_t child) {
   constexpr int kPollsPerSecond = 100;
-  for (int polls = 0; polls < 60 * kPollsPerSecond; ++polls) {
+  constexpr int kHangSeconds = 20;  // far beyond any run of these tests, sanitizers included
+  for (int polls = 0; polls < kHangSeconds * kPollsPerSecond; ++polls) {
     int status = 0;
     if (waitpid(child, &status, WNOHANG) == child) {
       if (WIFEXITED(status)) return WEXITSTATUS(status);

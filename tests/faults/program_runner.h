@@ -15,7 +15,7 @@ struct ProgramOutcome {
 };
 
 // Runs photred with `args` and `answers` as its standard input.  A run still
-// going after a minute is killed (status -1), so that a hang fails the test
+// going after 20 seconds is killed (status -1), so that a hang fails the test
 // instead of stopping the suite.
 ProgramOutcome runProgram(const std::vector<std::string>& args, const std::string& answers);
 
