@@ -28,8 +28,8 @@ constexpr int kComparisonStar = 15;
 constexpr int kSkyPerVisit = 3;
 constexpr int kStarsPerVisit = 8;
 constexpr long kDurationMs = 1000;
-constexpr long kStepTenths = 11;         // 1.1 s from one start to the next
-constexpr long kFilterChangeTenths = 20;  // 2.0 s to turn the filter wheel
+constexpr long kStepTenths = 11;            // 1.1 s from one start to the next
+constexpr long kFilterChangeTenths = 20;    // 2.0 s to turn the filter wheel
 constexpr long kStartTenths = 21L * 36000;  // 21:00:00.0
 constexpr long kDayTenths = 864000;
 

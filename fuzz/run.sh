@@ -41,6 +41,7 @@ cmake --build "$build" -j"$(nproc)"
 # records and its answers.
 declare -A max_len=([obs_fuzz]=50000 [run_fuzz]=12000)
 mkdir -p "$build/artifacts"
+rm -f "$build"/fuzz-*.log
 for target in obs_fuzz run_fuzz; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
@@ -51,13 +52,19 @@ for target in obs_fuzz run_fuzz; do
   [ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
   log=$build/$target.log
   status=0
+  touch "$build/artifacts/.start"
   (cd "$build" && "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len="${max_len[$target]}" -print_final_stats=1 "${parallel[@]}" \
     -artifact_prefix="$build/artifacts/$target-" \
     "$corpus" "$root/fuzz/corpus/$target") >"$log" 2>&1 || status=$?
+  # With several jobs each process logs to BUILD/fuzz-N.log; a finding
+  # shows in any case as a new file in the artifacts folder.
+  found=$(find "$build/artifacts" -name "$target-*" -newer "$build/artifacts/.start" | head -n 1)
+  if [ -n "$found" ] && [ "$status" -eq 0 ]; then status=1; fi
   if [ "$status" -ne 0 ]; then
     tail -n 150 "$log" >&2
-    echo "fuzz/run.sh: $target failed (status $status); the input is in $build/artifacts/" >&2
+    [ "$jobs" -gt 1 ] && tail -n 60 "$build"/fuzz-*.log >&2
+    echo "fuzz/run.sh: $target failed (status $status); the input: ${found:-see $build/artifacts/}" >&2
     exit 1
   fi
   grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || tail -n 5 "$log"

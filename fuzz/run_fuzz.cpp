@@ -17,7 +17,7 @@
 // - the night is byte-identical;
 // - after the normal end (0) or a stop (1) no sample file remains;
 // - no NaN or infinity on the screen, in the report or in a sample file;
-// - after a clean end the report holds only whole lines of its format (after
+// - after a clean end the report's own reader takes the whole report (after
 //   a fatal error it may stop anywhere).
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,9 +63,7 @@ class ConfinedFileSystem final : public FileSystem {
   }
   int create(const std::string& name) override { return leavesDirectory(name) ? -EACCES : real_.create(name); }
   long read(int handle, void* buffer, std::size_t count) override { return real_.read(handle, buffer, count); }
-  long write(int handle, const void* buffer, std::size_t count) override {
-    return real_.write(handle, buffer, count);
-  }
+  long write(int handle, const void* buffer, std::size_t count) override { return real_.write(handle, buffer, count); }
   long seek(int handle, long byteOffset) override { return real_.seek(handle, byteOffset); }
   long size(int handle) override { return real_.size(handle); }
   int close(int handle) override { return real_.close(handle); }
@@ -143,9 +141,10 @@ std::string withoutNames(std::string text, const RunState& run) {
 }
 
 void checkAfterRun(const RunState& run, int status, const fuzz::ScriptedConsole& screen, std::string_view night) {
-  fuzz::setFailureContext("exit status " + std::to_string(status) + ", input name \"" + run.inputName +
-                          "\", report name \"" + run.outputName + "\"; the screen's end:\n" +
-                          screen.written().substr(screen.written().size() - std::min<std::size_t>(screen.written().size(), 1500)));
+  fuzz::setFailureContext(
+      "exit status " + std::to_string(status) + ", input name \"" + run.inputName + "\", report name \"" +
+      run.outputName + "\"; the screen's end:\n" +
+      screen.written().substr(screen.written().size() - std::min<std::size_t>(screen.written().size(), 1500)));
   if (fuzz::readWholeFile(kNightName) != night) fuzz::fail("the night was changed", screen.written());
   bool cleanEnd = status == 0 || status == 1;
   for (auto sample : SampleFileNames) {
@@ -154,7 +153,8 @@ void checkAfterRun(const RunState& run, int status, const fuzz::ScriptedConsole&
     if (cleanEnd && name != run.outputName) fuzz::fail("a sample file is left after a clean end", screen.written());
     fuzz::checkSampleFile(name);
   }
-  if (fuzz::showsNonFinite(withoutNames(screen.written(), run))) fuzz::fail("the screen shows NaN or infinity", screen.written());
+  if (fuzz::showsNonFinite(withoutNames(screen.written(), run)))
+    fuzz::fail("the screen shows NaN or infinity", screen.written());
   // A report named like a sample file (SKYA.TMP) holds that file's records,
   // not a report: tests/faults holds the run to keeping the report then.
   if (!run.outputName.empty() && !isSampleFileName(run.outputName) && !leavesDirectory(run.outputName) &&

@@ -15,6 +15,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace photred {
@@ -25,6 +27,30 @@ class Real6RangeError : public std::range_error {
   Real6RangeError() : std::range_error("value outside the Real6 range") {}
 };
 
+namespace real6_detail {
+
+// Where long double is the x87 extended format (64-bit significand with an
+// explicit leading bit, 15-bit exponent biased by 16383), a Real6 is decoded
+// straight into its bits: every Real6 read in arithmetic goes through here.
+inline constexpr bool kX87LongDouble = std::numeric_limits<long double>::digits == 64 &&
+                                       std::numeric_limits<long double>::max_exponent == 16384;
+
+inline long double decodeX87(const std::array<std::uint8_t, 6>& b) {
+  if (b[0] == 0) return 0.0L;
+  std::uint64_t fraction = 0;
+  for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | b[i];
+  const std::uint64_t hidden = std::uint64_t{1} << 39;
+  const std::uint64_t significand = (hidden | (fraction & (hidden - 1))) << 24;
+  auto signAndExponent = static_cast<std::uint16_t>(b[0] - 129 + 16383);
+  if ((b[5] & 0x80) != 0) signAndExponent |= 0x8000;
+  long double value = 0.0L;  // the padding bytes beyond the ten are never read
+  std::memcpy(&value, &significand, 8);
+  std::memcpy(reinterpret_cast<char*>(&value) + 8, &signAndExponent, 2);
+  return value;
+}
+
+}  // namespace real6_detail
+
 class Real6 {
  public:
   using Bytes = std::array<std::uint8_t, 6>;
@@ -34,10 +60,10 @@ class Real6 {
 
   // Rounds `value` to the nearest Real6 (ties to even).  Throws
   // Real6RangeError if the rounded magnitude exceeds largest().
-  Real6(long double value) : bytes_(encode(value)) {}  // NOLINT: implicit by design
+  Real6(long double value) { store(value); }  // NOLINT: implicit by design
 
   Real6& operator=(long double value) {
-    bytes_ = encode(value);
+    store(value);
     return *this;
   }
 
@@ -53,6 +79,12 @@ class Real6 {
   // True when `value` rounds to a Real6 without a range error.
   static bool representable(long double value);
 
+  // The conversions written without knowledge of the long double format.
+  // Where long double is the x87 extended format, faster ones on its bits are
+  // used; the tests hold the two to the same results.
+  static Bytes encodePortable(long double value);
+  static long double decodePortable(const Bytes& bytes);
+
   // The largest and smallest positive Real6 magnitudes.
   static long double largest();
   static long double smallest();
@@ -61,8 +93,15 @@ class Real6 {
   friend bool sameStored(const Real6& a, const Real6& b) { return a.bytes_ == b.bytes_; }
 
  private:
-  static Bytes encode(long double value);
-  static long double decode(const Bytes& bytes);
+  // Rounds `value` into bytes_; the one place where a Real6 gets a new value.
+  void store(long double value);
+  static long double decode(const Bytes& bytes) {
+    if constexpr (real6_detail::kX87LongDouble) {
+      return real6_detail::decodeX87(bytes);
+    } else {
+      return decodePortable(bytes);
+    }
+  }
 
   Bytes bytes_{};
 };

@@ -86,9 +86,11 @@ struct Selection {
   bool isStar;
 };
 
+// The filter and sky bit of a record, and its channel and skip bits, each
+// compared as one byte: a pass tests every record of the night with it.
 inline bool selects(const Selection& s, const ObsRecord& r) {
-  return r.star == s.star && (r.filterSky & 0x7F) == s.filter && ((r.filterSky & kSkyBit) == 0) == s.isStar &&
-         (r.flags & kChannelBit) == s.channel && (r.flags & kSkipBits) == 0;
+  const auto filterSky = static_cast<std::uint8_t>((s.filter & 0x7F) | (s.isStar ? 0 : kSkyBit));
+  return r.star == s.star && r.filterSky == filterSky && (r.flags & (kChannelBit | kSkipBits)) == s.channel;
 }
 
 }  // namespace photred

@@ -17,9 +17,11 @@ class PosixFileSystem final : public FileSystem {
  public:
   int openForReading(const std::string& name) override {
     if (name.find('\0') != std::string::npos) return -EINVAL;
+    // Opened without blocking, so that a pipe or a device that waits for a
+    // peer is refused below instead of hanging the program.
     int fd;
     do {
-      fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return failed();
     struct stat st;
@@ -31,6 +33,12 @@ class PosixFileSystem final : public FileSystem {
     if (!S_ISREG(st.st_mode)) {
       ::close(fd);
       return S_ISDIR(st.st_mode) ? -EISDIR : -ENODEV;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+      int e = failed();
+      ::close(fd);
+      return e;
     }
     return fd;
   }

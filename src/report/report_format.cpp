@@ -3,6 +3,8 @@
 #include "report/report_format.h"
 
 #include <cassert>
+#include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,8 +32,53 @@ void appendRight(ReportLine& line, std::string_view text, int width) {
 
 void appendInteger(ReportLine& line, long value, int width) {
   char digits[24];
-  int n = std::snprintf(digits, sizeof digits, "%ld", value);
-  appendRight(line, std::string_view(digits, static_cast<std::size_t>(n)), width);
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  appendRight(line, std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
+}
+
+__extension__ using Wide = unsigned __int128;  // holds a 64-bit significand times 10^5
+
+constexpr unsigned kScale = 100000;  // 10^kDecimals
+
+// The magnitude of `value` times 10^5, rounded to the nearest integer (a tie
+// to the even one), computed exactly from its binary significand.  False when
+// the magnitude is 2^40 or more, where the caller lets printf do the work.
+bool scaledExactly(long double value, std::uint64_t& scaled) {
+  int exponent = 0;
+  const long double m = std::frexp(std::fabs(value), &exponent);  // |value| = m * 2^exponent, m in [0.5, 1)
+  if (exponent > 40) return false;
+  const auto significand = static_cast<std::uint64_t>(std::ldexp(m, 64));  // exact: 64 bits at most
+  const int shift = 64 - exponent;  // |value| * 10^5 = significand * 10^5 / 2^shift, shift >= 24
+  if (shift >= 128) {
+    scaled = 0;  // below 2^-64: far below half a unit of the last decimal
+    return true;
+  }
+  const Wide product = static_cast<Wide>(significand) * kScale;
+  Wide whole = product >> shift;
+  const Wide rest = product - (whole << shift);
+  const Wide half = static_cast<Wide>(1) << (shift - 1);
+  if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+  scaled = static_cast<std::uint64_t>(whole);
+  return true;
+}
+
+// The fixed-point text of `value` with 5 decimals into `text`; gives its length.
+std::size_t fixedText(long double value, char* text, std::size_t size) {
+  std::uint64_t scaled = 0;
+  if (!scaledExactly(value, scaled)) {
+    // glibc's printf converts the exact binary value and rounds it in the
+    // current rounding mode, which photred never changes from to-nearest with
+    // ties to even.
+    const int n = std::snprintf(text, size, "%.*Lf", kDecimals, value);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+  }
+  char* at = text;
+  if (value < 0 && scaled != 0) *at++ = '-';  // no negative zero
+  at = std::to_chars(at, text + size, scaled / kScale).ptr;
+  *at++ = '.';
+  const auto fraction = static_cast<unsigned>(scaled % kScale);
+  for (unsigned unit = kScale / 10; unit > 0; unit /= 10) *at++ = static_cast<char>('0' + fraction / unit % 10);
+  return static_cast<std::size_t>(at - text);
 }
 
 // True when the fixed-point text holds no digit but 0.
@@ -47,12 +94,8 @@ bool allZero(std::string_view text) {
 void appendFixed(ReportLine& line, long double value, int width) {
   assert(std::isfinite(value) && std::fabs(value) < 1e40L && "a report value is a finite Real6 or less");
   if (!std::isfinite(value)) value = 0.0L;  // never reached: every caller passes a Real6 value or less
-  // glibc's printf converts the exact binary value and rounds it in the
-  // current rounding mode, which photred never changes from to-nearest with
-  // ties to even; the tests hold it to ties and near-ties.
   char text[64];
-  int n = std::snprintf(text, sizeof text, "%.*Lf", kDecimals, value);
-  std::string_view fixed(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+  std::string_view fixed(text, fixedText(value, text, sizeof text));
   if (!fixed.empty() && fixed.front() == '-' && allZero(fixed)) fixed.remove_prefix(1);  // no negative zero
   appendRight(line, fixed, width);
 }

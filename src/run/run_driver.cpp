@@ -20,12 +20,16 @@ constexpr std::string_view kNote = "    (observation time = time of START of dur
 constexpr std::string_view kCreditProgram = "photred 1.0.0 - differential photometry of a two-channel photometer";
 constexpr std::string_view kCreditManual = "Manual: README.md beside the program; photred --help for the usage";
 
-// Refuses, before anything is created, an observation file that the passes
-// cannot use: one too large for the 16-bit record count, or one without a
+// Refuses, before anything is created, an observation file that the run
+// cannot use: one under a sample file's name (the first filter would
+// overwrite it), one too large for the 16-bit record count, or one without a
 // single record that holds a duration.
 void refuseUnusableFile(RunState& run) {
   std::string reason;
-  if (run.obs.units > kMaxUnits) {
+  if (namesSampleFile(run.inputName)) {
+    reason = " has the name of a temporary file (SKYA.TMP, SKYB.TMP, COMP.TMP), which every filter "
+             "rewrites: give the night another name.";
+  } else if (run.obs.units > kMaxUnits) {
     reason = " is too large: at most 4095 units of 128 bytes (32,760 records) can be reduced.";
   } else {
     countRecords(run.obs);

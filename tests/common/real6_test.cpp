@@ -111,5 +111,39 @@ TEST(Real6, ZeroExponentByteMeansZeroWhateverTheOtherBytes) {
   EXPECT_EQ(hex(r), "00 00 00 00 00 00");
 }
 
+TEST(Real6, TheFastConversionsAgreeWithThePortableOnes) {
+  // Random significands and exponents over the whole range and beyond it,
+  // ties and near-ties included, both signs.
+  std::uint64_t state = 88172645463325252ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::uint64_t bits = next();
+    if (i % 4 == 1) bits = (bits & ~0xFFFFFFull) | 0x800000;  // a tie below the 40th bit
+    if (i % 4 == 2) bits = (bits & ~0xFFFFFFull) | 0x7FFFFF;  // just below a tie
+    long double m = std::ldexp(static_cast<long double>(bits | (1ull << 63)), -63);  // [1, 2)
+    int e = static_cast<int>(next() % 300) - 150;
+    long double v = std::ldexp(m, e) * ((next() & 1) != 0 ? -1 : 1);
+    bool fits = true;
+    Real6::Bytes portable{};
+    try {
+      portable = Real6::encodePortable(v);
+    } catch (const Real6RangeError&) {
+      fits = false;
+    }
+    if (!fits) {
+      EXPECT_THROW(Real6{v}, Real6RangeError) << static_cast<double>(v);
+      continue;
+    }
+    Real6 fast = v;
+    ASSERT_EQ(fast.bytes(), portable) << static_cast<double>(v);
+    ASSERT_EQ(fast.value(), Real6::decodePortable(portable)) << static_cast<double>(v);
+  }
+}
+
 }  // namespace
 }  // namespace photred

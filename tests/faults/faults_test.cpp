@@ -1,16 +1,18 @@
-// The built program against bad input and faults: files that are missing,
-// of the wrong kind, empty, too short, too large, cut off or random; a
-// report that cannot be created or written; answers that end early, run
-// long, hold numbers beyond range or NUL bytes; the same file under another
-// name.  For each: the exit status, the message, and what is left on disk -
-// the input byte-identical, no sample file after a normal end or an end of
-// input, the sample files still there after a fatal error.
+// The built program against bad input and faults: input files that are
+// missing, of the wrong kind, empty, too short, too large, cut off or
+// random; a report that cannot be created or written; answers that end
+// early, run long, hold numbers beyond range or NUL bytes; the input under
+// another name; names that clash with the sample files.  For each: the exit
+// status, the message, and what is left on disk - the input byte-identical,
+// no sample file after a normal end or an end of input, the sample files
+// still there after a fatal error.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,20 +132,27 @@ void writeGoodNight() { test::writeNight("night.obs", observingRun(20)); }
 void writeBytes(std::vector<std::uint8_t> bytes) { test::writeFileBytes("night.obs", bytes); }
 
 TEST(Faults, InputFilesThatCannotBeReduced) {
+  // clang-format off
   runCases({
-      {"missing", [] {}, {"night.obs", "out.red"}, kReduceV, 2, "Runtime error 2 at open night.obs.", {}},
-      {"a directory", [] { mkdir("night.obs", 0755); }, {"night.obs", "out.red"}, kReduceV, 21,
-       "Runtime error 21 at open night.obs.", {"night.obs"}},
-      {"a pipe", [] { mkfifo("night.obs", 0644); }, {"night.obs", "out.red"}, kReduceV, 19,
-       "Runtime error 19 at open night.obs.", {"night.obs"}},
-      {"empty", [] { writeBytes({}); }, {"night.obs", "out.red"}, kReduceV, 1, "holds no integration", {"night.obs"}},
-      {"shorter than a unit", [] { writeBytes(std::vector<std::uint8_t>(127, 0x11)); }, {"night.obs", "out.red"},
-       kReduceV, 1, "holds no integration", {"night.obs"}},
-      {"only zero records", [] { writeBytes(std::vector<std::uint8_t>(64 * 128, 0)); }, {"night.obs", "out.red"},
-       kReduceV, 1, "holds no integration", {"night.obs"}},
-      {"4096 units", [] { writeBytes(std::vector<std::uint8_t>(4096 * 128, 0x11)); }, {"night.obs", "out.red"},
-       kReduceV, 1, "too large", {"night.obs"}},
+      {"missing", [] {}, {"night.obs", "out.red"}, kReduceV,
+       2, "Runtime error 2 at open night.obs.", {}},
+      {"a directory", [] { mkdir("night.obs", 0755); }, {"night.obs", "out.red"}, kReduceV,
+       21, "Runtime error 21 at open night.obs.", {"night.obs"}},
+      {"a pipe", [] { mkfifo("night.obs", 0644); }, {"night.obs", "out.red"}, kReduceV,
+       19, "Runtime error 19 at open night.obs.", {"night.obs"}},
+      {"empty", [] { writeBytes({}); }, {"night.obs", "out.red"}, kReduceV,
+       1, "holds no integration", {"night.obs"}},
+      {"shorter than a unit", [] { writeBytes(std::vector<std::uint8_t>(127, 0x11)); }, {"night.obs", "out.red"}, kReduceV,
+       1, "holds no integration", {"night.obs"}},
+      {"only zero records", [] { writeBytes(std::vector<std::uint8_t>(64 * 128, 0)); }, {"night.obs", "out.red"}, kReduceV,
+       1, "holds no integration", {"night.obs"}},
+      {"4096 units", [] { writeBytes(std::vector<std::uint8_t>(4096 * 128, 0x11)); }, {"night.obs", "out.red"}, kReduceV,
+       1, "too large", {"night.obs"}},
+      // The largest night that is reduced: 4095 units, 32,760 records.
+      {"4095 units", [] { test::writeNight("night.obs", observingRun(16374)); }, {"night.obs", "out.red"}, kReduceV,
+       0, "16374 integrations reduced.", {"night.obs", "out.red"}},
   });
+  // clang-format on
 }
 
 TEST(Faults, ReportsThatCannotBeCreatedOrWritten) {
@@ -153,17 +162,19 @@ TEST(Faults, ReportsThatCannotBeCreatedOrWritten) {
       ASSERT_EQ(symlink("/dev/full", "full.red"), 0);
     };
   };
+  // clang-format off
   runCases({
-      {"in a missing directory", writeGoodNight, {"night.obs", "no/such/dir/out.red"}, kReduceV, 2,
-       "Runtime error 2 at create no/such/dir/out.red.", {"night.obs"}},
+      {"in a missing directory", writeGoodNight, {"night.obs", "no/such/dir/out.red"}, kReduceV,
+       2, "Runtime error 2 at create no/such/dir/out.red.", {"night.obs"}},
       // A section reaches the disk at the end of its pass at the latest, a
       // long one also while it is written: either way the write error stops
       // the run with the sample files still on disk.
-      {"full disk, a short section", toFullDisk(20), {"night.obs", "full.red"}, kReduceV, 28,
-       "Runtime error 28 at write full.red.", with({"night.obs", "full.red"}, kSampleFiles)},
-      {"full disk, a long section", toFullDisk(400), {"night.obs", "full.red"}, kReduceV, 28,
-       "Runtime error 28 at write full.red.", with({"night.obs", "full.red"}, kSampleFiles)},
+      {"full disk, a short section", toFullDisk(20), {"night.obs", "full.red"}, kReduceV,
+       28, "Runtime error 28 at write full.red.", with({"night.obs", "full.red"}, kSampleFiles)},
+      {"full disk, a long section", toFullDisk(400), {"night.obs", "full.red"}, kReduceV,
+       28, "Runtime error 28 at write full.red.", with({"night.obs", "full.red"}, kSampleFiles)},
   });
+  // clang-format on
 }
 
 // The report of a run that must end normally, in a directory of its own.
@@ -180,13 +191,17 @@ std::string reportOf(const std::function<void()>& makeFiles, const std::string& 
 // there; random bytes end the run cleanly.
 TEST(Faults, CutOffAndRandomNights) {
   auto cutOff = [] { test::writeNight("night.obs", observingRun(20), true, 100); };
-  EXPECT_EQ(reportOf(cutOff, kReduceV), reportOf(writeGoodNight, kReduceV));
+  const std::string whole = reportOf(writeGoodNight, kReduceV);
+  ASSERT_NE(whole.find("FILTER  V"), std::string::npos) << "the night reduces V";
+  EXPECT_EQ(reportOf(cutOff, kReduceV), whole);
+  // clang-format off
   runCases({
-      {"cut off", cutOff, {"night.obs", "out.red"}, kReduceV, 0, "OUTPUT DATA File : out.red",
-       {"night.obs", "out.red"}},
-      {"random bytes", [] { writeBytes(randomBytes(3000)); }, {"night.obs", "out.red"}, kReduceV, 0,
-       "OUTPUT DATA File : out.red", {"night.obs", "out.red"}},
+      {"cut off", cutOff, {"night.obs", "out.red"}, kReduceV,
+       0, "OUTPUT DATA File : out.red", {"night.obs", "out.red"}},
+      {"random bytes", [] { writeBytes(randomBytes(3000)); }, {"night.obs", "out.red"}, kReduceV,
+       0, "OUTPUT DATA File : out.red", {"night.obs", "out.red"}},
   });
+  // clang-format on
 }
 
 // A script that meets every kind of prompt, one answer a line: the file
@@ -194,8 +209,18 @@ TEST(Faults, CutOffAndRandomNights) {
 // a bad number and its key, the defaults, a bad star number and its
 // re-entry, an even window width, a filter that matches nothing, then two
 // filters.
+// clang-format off
 const std::vector<std::string> kEveryPrompt = {
-    "night.obs", "night.obs", "", "out", "abc", "", "", "", "", "x", "12", "15", "8", "", "Q", "3", "y", "V", "n"};
+    "night.obs",           // input name
+    "night.obs", "",       // report name: the input's, so the warning and its key
+    "out",                 // another report name
+    "abc", "", "",         // solar time correction: a bad number, its key, the default
+    "", "",                // dead times
+    "x", "12", "15",       // stars: a bad number and its re-entry, then both
+    "8", "",               // smoothing window: even, then the default
+    "Q", "3",              // a filter that matches nothing, then V
+    "y", "V", "n"};        // more filters: V once more, then no more
+// clang-format on
 constexpr std::size_t kReportCreatedAfter = 4;  // answers, up to the accepted report name
 
 TEST(Faults, EndOfInputAtEveryPrompt) {
@@ -223,6 +248,7 @@ TEST(Faults, EndOfInputAtEveryPrompt) {
 // again): the run goes on as if only the right answers had been typed.
 TEST(Faults, LongLinesNumbersBeyondRangeAndNulBytes) {
   const std::string expected = reportOf(writeGoodNight, script({"", "", "", "12", "15", "", "3", "y", "3", "n"}));
+  ASSERT_NE(expected.find("FILTER  V"), std::string::npos) << "the plain answers reduce V";
   const std::string digits(300, '1');
   const std::string blanks(296, ' ');
   const std::string nul(1, '\0');
@@ -230,17 +256,39 @@ TEST(Faults, LongLinesNumbersBeyondRangeAndNulBytes) {
     const char* name;
     std::vector<std::string> answers;
   };
+  // One row for each prompt: solar time correction, dead time A, dead time
+  // B, main star, comparison star, smoothing window, filter, more filters.
+  // clang-format off
   const Case cases[] = {
-      {"lines longer than 255 characters",
-       {digits, "", "", digits, "", "", blanks + "3e-8", "", "", digits, "12", blanks + "15", "15", digits, "", "",
-        std::string(300, 'x'), "3", std::string(300, 'y'), "3", "n"}},
-      {"numbers beyond every range",
-       {"1e39", "", "1.7e38", "", "", "-1e39", "", "", "", "1e10", "2147483648", "12", "-2147483649", "15", "40000", "",
-        "31", "-32769", "", "", "16", "3", "y", "3", "n"}},
-      {"NUL bytes",
-       {"1" + nul, "", "", nul, "", "", "", "12" + nul, "12", nul + "15", "15", "7" + nul, "", "", "3" + nul, "3", nul,
-        "3", "n" + nul}},
+      {"lines longer than 255 characters", {
+           digits, "", "",
+           digits, "", "",
+           blanks + "3e-8", "", "",
+           digits, "12",
+           blanks + "15", "15",
+           digits, "", "",
+           std::string(300, 'x'), "3",
+           std::string(300, 'y'), "3", "n"}},
+      {"numbers beyond every range", {
+           "1e39", "", "1.7e38", "", "",
+           "-1e39", "", "",
+           "",
+           "1e10", "2147483648", "12",
+           "-2147483649", "15",
+           "40000", "", "31", "-32769", "", "",
+           "16", "3",
+           "y", "3", "n"}},
+      {"NUL bytes", {
+           "1" + nul, "", "",
+           nul, "", "",
+           "",
+           "12" + nul, "12",
+           nul + "15", "15",
+           "7" + nul, "", "",
+           "3" + nul, "3",
+           nul, "3", "n" + nul}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(reportOf(writeGoodNight, script(c.answers)), expected);
@@ -249,14 +297,22 @@ TEST(Faults, LongLinesNumbersBeyondRangeAndNulBytes) {
 
 TEST(Faults, TheInputUnderAnotherNameIsNeverTheReport) {
   const std::string anotherName = "\nout\n" + kReduceV;  // a key after the warning, then another name
+  auto withLink = [](int (*makeLink)(const char*, const char*), const char* name) {
+    return [makeLink, name] {
+      writeGoodNight();
+      ASSERT_EQ(makeLink("night.obs", name), 0);
+    };
+  };
+  // clang-format off
   runCases({
-      {"with ./", writeGoodNight, {"night.obs", "./night.obs"}, anotherName, 0, "have the same names",
-       {"night.obs", "out.red"}},
-      {"a hard link", [] { writeGoodNight(); ASSERT_EQ(link("night.obs", "hard.red"), 0); },
-       {"night.obs", "hard.red"}, anotherName, 0, "have the same names", {"night.obs", "hard.red", "out.red"}},
-      {"a symbolic link", [] { writeGoodNight(); ASSERT_EQ(symlink("night.obs", "soft.red"), 0); },
-       {"night.obs", "soft.red"}, anotherName, 0, "have the same names", {"night.obs", "soft.red", "out.red"}},
+      {"with ./", writeGoodNight, {"night.obs", "./night.obs"}, anotherName,
+       0, "have the same names", {"night.obs", "out.red"}},
+      {"a hard link", withLink(link, "hard.red"), {"night.obs", "hard.red"}, anotherName,
+       0, "have the same names", {"night.obs", "hard.red", "out.red"}},
+      {"a symbolic link", withLink(symlink, "soft.red"), {"night.obs", "soft.red"}, anotherName,
+       0, "have the same names", {"night.obs", "soft.red", "out.red"}},
   });
+  // clang-format on
 }
 
 // The sample files are made in the current directory under fixed names: an
@@ -268,8 +324,11 @@ TEST(Faults, SampleFileNamesNeverCostTheNightOrTheReport) {
     const char* input;
     const char* report;
   };
-  const Case cases[] = {{"SKYA.TMP", "out.red"}, {"./COMP.TMP", "out.red"}, {"night.obs", "SKYA.TMP"},
-                        {"night.obs", "SKYB.TMP"}, {"night.obs", "./COMP.TMP"}};
+  const Case cases[] = {{"SKYA.TMP", "out.red"},
+                        {"./COMP.TMP", "out.red"},
+                        {"night.obs", "SKYA.TMP"},
+                        {"night.obs", "SKYB.TMP"},
+                        {"night.obs", "./COMP.TMP"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.input) + " into " + c.report);
     TempDir dir;
@@ -295,12 +354,14 @@ TEST(Faults, SampleFileNamesNeverCostTheNightOrTheReport) {
 
 TEST(Faults, FileNamesThatNameNoFile) {
   const std::string nul(1, '\0');
+  // clang-format off
   runCases({
-      {"longer than a name can be", writeGoodNight, {}, std::string(300, 'n') + "\n" + kReduceV, 36,
-       "Runtime error 36 at open", {"night.obs"}},
-      {"a NUL byte", writeGoodNight, {}, "night" + nul + ".obs\n" + kReduceV, 22, "Runtime error 22 at open",
-       {"night.obs"}},
+      {"longer than a name can be", writeGoodNight, {}, std::string(300, 'n') + "\n" + kReduceV,
+       36, "Runtime error 36 at open", {"night.obs"}},
+      {"a NUL byte", writeGoodNight, {}, "night" + nul + ".obs\n" + kReduceV,
+       22, "Runtime error 22 at open", {"night.obs"}},
   });
+  // clang-format on
 }
 
 }  // namespace

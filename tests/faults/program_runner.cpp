@@ -83,8 +83,7 @@ ProgramOutcome runProgram(const std::vector<std::string>& args, const std::strin
 
 std::set<std::string> filesHere() {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    names.insert(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename().string());
   return names;
 }
 

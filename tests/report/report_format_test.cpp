@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "report/report_format.h"
@@ -50,6 +52,29 @@ TEST(ReportFormat, FixedPointRoundsTheExactBinaryValueTiesToEven) {
   for (const FixedCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(fixed(c.value, c.width), c.text);
+  }
+}
+
+TEST(ReportFormat, FixedPointAgreesWithTheExactConversionOverTheWholeRange) {
+  // Random values from 2^-70 to 2^60, ties at 5 decimals among them, each
+  // against glibc's exact conversion of the binary value (ties to even).
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    long double v = std::ldexp(static_cast<long double>(next() | (1ull << 63)), static_cast<int>(next() % 130) - 134);
+    if (i % 3 == 0) v = std::ldexp(static_cast<long double>(next() % 100000000), -6);  // multiples of 1/64
+    if ((next() & 1) != 0) v = -v;
+    char expected[80];
+    std::snprintf(expected, sizeof expected, "%11.5Lf", v);
+    std::string want = expected;
+    if (want.find_first_of("123456789") == std::string::npos && want.find('-') != std::string::npos)
+      want.replace(want.find('-'), 1, " ");  // no negative zero
+    ASSERT_EQ(fixed(v, 11), want) << static_cast<double>(v);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "obs_fixture.h"
 #include "run_fixture.h"
 #include "run/run_driver.h"
+#include "run/settings_dialogue.h"
 
 namespace photred {
 namespace {
@@ -21,6 +22,11 @@ using test::TempDir;
 
 constexpr const char* kSameNames =
     "\aYour INPUT DATA File and OUTPUT DATA File have the same names !!!\r\nPress any key ... \r\n";
+
+struct SampleNameCase {
+  std::string name;
+  bool samples;
+};
 
 class DialogueRun : public ::testing::Test {
  protected:
@@ -70,6 +76,29 @@ TEST_F(DialogueRun, TheReportIsRefusedWhereverItWouldBeTheObservationFile) {
     EXPECT_EQ(console->pageRow(1, 12), echo) << c.output;
     EXPECT_EQ(console->fake.linesLeft(), 0u) << c.output;
   }
+}
+
+TEST_F(DialogueRun, NeitherTheNightNorTheReportMayBeASampleFile) {
+  std::filesystem::create_directory("sub");
+  const SampleNameCase cases[] = {
+      {"SKYA.TMP", true},       {"skyb.tmp", true},     {"./COMP.TMP", true},  {"sub/../SKYB.TMP", true},
+      {dir.file("COMP.TMP"), true}, {"sub/SKYA.TMP", false}, {"SKYA.TMP.red", false}, {"COMP", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(namesSampleFile(c.name), c.samples) << c.name;
+
+  // A report under such a name is asked again, with its own warning.
+  std::vector<std::string> lines = {"any key", "fresh"};
+  lines.insert(lines.end(), kDefaultAnswers.begin(), kDefaultAnswers.end());
+  EXPECT_EQ(run({"n.obs", "./SKYB.TMP"}, lines), 0);
+  EXPECT_EQ(count("\aYour OUTPUT DATA File has the name of a temporary file !!!\r\nPress any key ... \r\n"), 1u);
+  EXPECT_EQ(console->pageRow(1, 12), "OUTPUT DATA File : fresh.red");
+
+  // A night under such a name is refused before anything is created.
+  std::filesystem::rename("n.obs", "SKYA.TMP");
+  EXPECT_EQ(run({"SKYA.TMP", "out.red"}, kDefaultAnswers), 1);
+  EXPECT_EQ(count("has the name of a temporary file"), 1u);
+  EXPECT_EQ(test::readFileBytes("SKYA.TMP"), night);
+  EXPECT_FALSE(fileExists("out.red"));
 }
 
 TEST_F(DialogueRun, TheSameNameLoopAsksUntilTheNamesDifferAndLeavesTheScreenAsWithout) {
