@@ -64,7 +64,9 @@ class ConfinedFileSystem final : public FileSystem {
   int create(const std::string& name) override { return leavesDirectory(name) ? -EACCES : real_.create(name); }
   long read(int handle, void* buffer, std::size_t count) override { return real_.read(handle, buffer, count); }
   long write(int handle, const void* buffer, std::size_t count) override { return real_.write(handle, buffer, count); }
-  long seek(int handle, long byteOffset) override { return real_.seek(handle, byteOffset); }
+  long readAt(int handle, long byteOffset, void* buffer, std::size_t count) override {
+    return real_.readAt(handle, byteOffset, buffer, count);
+  }
   long size(int handle) override { return real_.size(handle); }
   int close(int handle) override { return real_.close(handle); }
   int erase(const std::string& name) override { return leavesDirectory(name) ? -EACCES : real_.erase(name); }

@@ -23,12 +23,11 @@ int readRecord(ObservationFile& obs, int n) {
   int block = (n - 1) / kRecordsPerBlock;
   if (block != obs.currentBlock) {
     long offset = static_cast<long>(block) * kRecordsPerBlock * static_cast<long>(sizeof(ObsRecord));
-    seekTo(obs.file, offset);
     // Only the whole units that exist are asked for, so a block costs one
     // read call.  The rest of the buffer keeps older bytes, which no clamped
     // record number reaches.
     long wanted = std::min<long>(sizeof obs.blockBuffer, obs.units * kUnitBytes - offset);
-    readBytes(obs.file, obs.blockBuffer, static_cast<std::size_t>(wanted));
+    readBytesAt(obs.file, offset, obs.blockBuffer, static_cast<std::size_t>(wanted));
     obs.currentBlock = static_cast<std::int16_t>(block);
   }
   return (n - 1) % kRecordsPerBlock + 1;

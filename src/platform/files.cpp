@@ -54,7 +54,17 @@ void writeBytes(File& file, const void* buffer, std::size_t count) {
   check(fileSystem().write(file.handle, buffer, count), "write", file.name);
 }
 
-void seekTo(File& file, long byteOffset) { check(fileSystem().seek(file.handle, byteOffset), "seek", file.name); }
+std::size_t readBytesAt(File& file, long byteOffset, void* buffer, std::size_t count) {
+  std::size_t done = 0;
+  auto* bytes = static_cast<char*>(buffer);
+  while (done < count) {
+    long n = fileSystem().readAt(file.handle, byteOffset + static_cast<long>(done), bytes + done, count - done);
+    check(n, "read", file.name);
+    if (n == 0) break;  // end of file: a short read is no error
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
 
 long fileSize(File& file) {
   long size = fileSystem().size(file.handle);

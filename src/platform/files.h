@@ -31,7 +31,9 @@ class FileSystem {
   virtual long read(int handle, void* buffer, std::size_t count) = 0;
   // Writes all `count` bytes, or fails.
   virtual long write(int handle, const void* buffer, std::size_t count) = 0;
-  virtual long seek(int handle, long byteOffset) = 0;  // from the start of the file
+  // Reads up to `count` bytes from `byteOffset` (from the start of the file)
+  // in one call, without moving any file position; 0 at the end of the file.
+  virtual long readAt(int handle, long byteOffset, void* buffer, std::size_t count) = 0;
   virtual long size(int handle) = 0;                   // in bytes
   virtual int close(int handle) = 0;
   virtual int erase(const std::string& name) = 0;
@@ -65,7 +67,8 @@ void createFile(File& file, std::string_view name);
 // Reads up to `count` bytes; fewer only at the end of the file.
 std::size_t readBytes(File& file, void* buffer, std::size_t count);
 void writeBytes(File& file, const void* buffer, std::size_t count);
-void seekTo(File& file, long byteOffset);
+// Reads up to `count` bytes from `byteOffset`; fewer only at the end of the file.
+std::size_t readBytesAt(File& file, long byteOffset, void* buffer, std::size_t count);
 long fileSize(File& file);  // bytes
 void closeFile(File& file);  // closes an open file; does nothing for a closed one
 void eraseFile(std::string_view name);

@@ -73,8 +73,12 @@ class PosixFileSystem final : public FileSystem {
     return static_cast<long>(done);
   }
 
-  long seek(int handle, long byteOffset) override {
-    return ::lseek(handle, byteOffset, SEEK_SET) < 0 ? failed() : 0;
+  long readAt(int handle, long byteOffset, void* buffer, std::size_t count) override {
+    ssize_t n;
+    do {
+      n = ::pread(handle, buffer, count, static_cast<off_t>(byteOffset));
+    } while (n < 0 && errno == EINTR);
+    return n < 0 ? failed() : static_cast<long>(n);
   }
 
   long size(int handle) override {

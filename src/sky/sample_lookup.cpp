@@ -16,15 +16,15 @@ constexpr long kRecordBytes = static_cast<long>(sizeof(SampleRecord));
 // Takes the file's state and a sample number n (clamped to 1..sampleCount);
 // gives the cache slot (0-based) that holds sample n, after reading the
 // window that starts one sample before n when n lies outside the current
-// one.  A reload is one seek and one read of the records that exist.
+// one.  A reload is one positioned read of the records that exist.
 int sampleSlot(SampleFileState& file, int n) {
   n = std::clamp(n, 1, static_cast<int>(file.sampleCount));
   if (n < file.cacheFirst || n >= file.cacheFirst + kCacheRecords) {
     file.cacheFirst = static_cast<std::int16_t>(n > 1 ? n - 1 : 1);
     const int wanted = std::min(kCacheRecords, file.sampleCount - file.cacheFirst + 1);
     std::uint8_t bytes[kCacheRecords * sizeof(SampleRecord)];
-    seekTo(file.file, (file.cacheFirst - 1) * kRecordBytes);
-    const std::size_t got = readBytes(file.file, bytes, static_cast<std::size_t>(wanted) * sizeof(SampleRecord));
+    const std::size_t got = readBytesAt(file.file, (file.cacheFirst - 1) * kRecordBytes, bytes,
+                                        static_cast<std::size_t>(wanted) * sizeof(SampleRecord));
     // Slots past what was read keep their old content; they are never asked for.
     for (std::size_t i = 0; i < got / sizeof(SampleRecord); ++i) {
       const std::uint8_t* record = bytes + i * sizeof(SampleRecord);

@@ -78,7 +78,6 @@ TEST_F(BlockReader, OnePassReadsEveryBlockOnce) {
   int before = files.calls(Op::Read, "n.obs");
   for (int n = 1; n <= obs.recordCount; ++n) EXPECT_EQ(recordNumberAt(n), n);
   EXPECT_EQ(files.calls(Op::Read, "n.obs") - before, 4);
-  EXPECT_EQ(files.calls(Op::Seek, "n.obs"), 4);
 }
 
 struct CountCase {

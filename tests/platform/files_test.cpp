@@ -51,8 +51,8 @@ TEST_F(Files, BufferedOutputReachesTheFileOnFlushAndClose) {
   openForReading(in, "a.txt");
   EXPECT_EQ(fileSize(in), 20005);
   char buf[10];
-  seekTo(in, 20000);
-  EXPECT_EQ(readBytes(in, buf, sizeof buf), 5u);  // a short read at the end is no error
+  EXPECT_EQ(readBytesAt(in, 20000, buf, sizeof buf), 5u);  // a short read at the end is no error
+  EXPECT_EQ(readBytes(in, buf, sizeof buf), 10u);          // the file's own position is untouched
   closeFile(in);
   eraseFile("a.txt");
   struct stat st;

@@ -87,7 +87,6 @@ TEST_F(SampleLookup, AForwardWalkReadsTheFileInWindowsOf200) {
   }
   EXPECT_NEAR(static_cast<double>(sampleAt(state, 4600.0L)), 460.0, 1e-8);  // after the last sample
   EXPECT_EQ(reads(), 3);
-  EXPECT_EQ(files.calls(Op::Seek, "SKYA.TMP"), 3);
   EXPECT_NEAR(static_cast<double>(sampleAt(state, 15.0L)), 1.5, 1e-8);  // earlier: from sample 1 again
   EXPECT_EQ(reads(), 4);
   EXPECT_EQ(state.cacheFirst, 1);

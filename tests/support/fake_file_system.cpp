@@ -58,9 +58,9 @@ long FakeFileSystem::write(int handle, const void* buffer, std::size_t count) {
   return realFileSystem().write(handle, buffer, count);
 }
 
-long FakeFileSystem::seek(int handle, long byteOffset) {
-  if (int e = fault(Op::Seek, nameOf(handle))) return e;
-  return realFileSystem().seek(handle, byteOffset);
+long FakeFileSystem::readAt(int handle, long byteOffset, void* buffer, std::size_t count) {
+  if (int e = fault(Op::Read, nameOf(handle))) return e;  // a positioned read counts as a read
+  return realFileSystem().readAt(handle, byteOffset, buffer, count);
 }
 
 long FakeFileSystem::size(int handle) {

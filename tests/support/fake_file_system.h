@@ -12,7 +12,7 @@
 
 namespace photred::test {
 
-enum class Op { OpenForReading, Create, Read, Write, Seek, Size, Close, Erase, Identify };
+enum class Op { OpenForReading, Create, Read, Write, Size, Close, Erase, Identify };
 
 class FakeFileSystem final : public FileSystem {
  public:
@@ -24,7 +24,7 @@ class FakeFileSystem final : public FileSystem {
   int create(const std::string& name) override;
   long read(int handle, void* buffer, std::size_t count) override;
   long write(int handle, const void* buffer, std::size_t count) override;
-  long seek(int handle, long byteOffset) override;
+  long readAt(int handle, long byteOffset, void* buffer, std::size_t count) override;
   long size(int handle) override;
   int close(int handle) override;
   int erase(const std::string& name) override;
