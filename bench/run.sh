@@ -76,8 +76,8 @@ instructions=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' callgrind.txt)
 # which each of the 64 passes (16 filters, 4 passes each) should read each
 # of the 64 blocks of 8 KB once.
 reads_of() {  # ANSWERS
-  strace -f -e trace=read -P big.obs -o strace.txt "$photred" big.obs out.red <"$1" >/dev/null || true
-  grep -c 'read(' strace.txt || true
+  strace -f -e trace=read,pread64 -P big.obs -o strace.txt "$photred" big.obs out.red <"$1" >/dev/null || true
+  grep -cE 'p?read(64)?\(' strace.txt || true
 }
 head -n 6 answers >answers-startup
 startup_reads=$(reads_of answers-startup)

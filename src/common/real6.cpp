@@ -1,9 +1,8 @@
-// Real6 encoding and decoding: the only place that knows the 6-byte layout.
+// Real6 encoding and decoding written without knowledge of the long double
+// format, and the range limits; the fast x87 conversions are inline in real6.h.
 #include "common/real6.h"
 
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace photred {
@@ -29,48 +28,7 @@ void roundSignificand(long double magnitude, std::uint64_t& q, int& e) {
   }
 }
 
-// Where long double is the x87 extended format (64-bit significand with an
-// explicit leading bit, 15-bit exponent biased by 16383), a value is rounded
-// on its bits and the six bytes are stored at once: this runs for every value
-// a pass stores, and the library's frexp costs several times more.
-using real6_detail::kX87LongDouble;
-constexpr int kX87Bias = 16383;
-
-// Takes a value; gives its stored form as the six bytes of an integer, least
-// significant byte first.
-std::uint64_t packX87(long double value) {
-  std::uint64_t significand;
-  std::uint16_t signAndExponent;
-  std::memcpy(&significand, &value, 8);
-  std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&value) + 8, 2);
-  const int biasedX87 = signAndExponent & 0x7FFF;
-  if (biasedX87 == 0x7FFF) throw Real6RangeError();                 // infinity or NaN
-  if (biasedX87 == 0 || (significand >> 63) == 0) return 0;       // zero, or far below the smallest Real6
-  int exponent = biasedX87 - kX87Bias;                              // value = 1.xxx * 2^exponent
-  std::uint64_t q = significand >> 24;                              // the leading 40 bits
-  const std::uint64_t rest = significand & 0xFFFFFF;
-  if (rest > 0x800000 || (rest == 0x800000 && (q & 1u) != 0)) ++q;  // to nearest, ties to even
-  if (q == (kHiddenBit << 1)) {
-    q >>= 1;
-    ++exponent;
-  }
-  const int biased = exponent + kExponentBias;
-  if (biased > 255) throw Real6RangeError();
-  if (biased < 1) return 0;
-  return static_cast<std::uint64_t>(biased) | (q - kHiddenBit) << 8 |
-         static_cast<std::uint64_t>(signAndExponent >> 15) << 47;
-}
-
 }  // namespace
-
-void Real6::store(long double value) {
-  if constexpr (kX87LongDouble && std::endian::native == std::endian::little) {
-    const std::uint64_t packed = packX87(value);
-    std::memcpy(bytes_.data(), &packed, 6);
-  } else {
-    bytes_ = encodePortable(value);
-  }
-}
 
 Real6::Bytes Real6::encodePortable(long double value) {
   if (std::isnan(value) || std::isinf(value)) throw Real6RangeError();

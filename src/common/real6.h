@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -49,6 +50,68 @@ inline long double decodeX87(const std::array<std::uint8_t, 6>& b) {
   return value;
 }
 
+// The other way, a value is rounded on its bits and the six bytes are stored
+// at once: this runs for every value a pass stores.  Takes a value; gives its
+// stored form as the six bytes of an integer, least significant byte first.
+inline std::uint64_t packX87(long double value) {
+  constexpr std::uint64_t hidden = std::uint64_t{1} << 39;
+  std::uint64_t significand;
+  std::uint16_t signAndExponent;
+  std::memcpy(&significand, &value, 8);
+  std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&value) + 8, 2);
+  const int biasedX87 = signAndExponent & 0x7FFF;
+  if (biasedX87 == 0x7FFF) throw Real6RangeError();                 // infinity or NaN
+  if (biasedX87 == 0 || (significand >> 63) == 0) return 0;       // zero, or far below the smallest Real6
+  int exponent = biasedX87 - 16383;                                 // value = 1.xxx * 2^exponent
+  std::uint64_t q = significand >> 24;                              // the leading 40 bits
+  const std::uint64_t rest = significand & 0xFFFFFF;
+  if (rest > 0x800000 || (rest == 0x800000 && (q & 1u) != 0)) ++q;  // to nearest, ties to even
+  if (q == (hidden << 1)) {
+    q >>= 1;
+    ++exponent;
+  }
+  const int biased = exponent + 129;
+  if (biased > 255) throw Real6RangeError();
+  if (biased < 1) return 0;
+  return static_cast<std::uint64_t>(biased) | (q - hidden) << 8 | static_cast<std::uint64_t>(signAndExponent >> 15)
+                                                                         << 47;
+}
+
+// The largest and smallest positive Real6 magnitudes: (2^40 - 1) * 2^87 and
+// 2^-128.
+inline constexpr long double kLargest = 0x1.fffffffffep+126L;
+inline constexpr long double kSmallest = 0x1p-128L;
+
+// Where the x87 instructions are at hand, the value that `value` rounds to as
+// a Real6 is worked out in the floating-point registers: the significand in
+// [1, 2) is rounded to 40 bits by adding and taking away 2^24 (whose last bit
+// is worth 2^-39 in the 64-bit significand, so the hardware's rounding to
+// nearest, ties to even, does it), then scaled back by the exponent.  A
+// chain of stored values then never waits for six bytes to be read back.
+#if defined(__x86_64__) || defined(__i386__)
+inline constexpr bool kX87Rounding = kX87LongDouble;
+
+// Takes a value; gives the value it rounds to as a Real6 (0 for a magnitude
+// below the smallest).  Throws Real6RangeError as storing it would.
+inline long double roundX87(long double value) {
+  const long double magnitude = __builtin_fabsl(value);
+  if (!(magnitude <= std::numeric_limits<long double>::max())) throw Real6RangeError();  // infinity or NaN
+  if (magnitude == 0.0L) return 0.0L;
+  long double significand;  // [1, 2)
+  long double exponent;     // a whole number
+  asm("fxtract" : "=t"(significand), "=u"(exponent) : "0"(magnitude));
+  const long double rounded = (significand + 16777216.0L) - 16777216.0L;  // [1, 2], 40 bits
+  long double held;
+  asm("fscale" : "=t"(held) : "0"(rounded), "u"(exponent));
+  if (held > kLargest) throw Real6RangeError();
+  if (held < kSmallest) return 0.0L;
+  return value < 0 ? -held : held;
+}
+#else
+inline constexpr bool kX87Rounding = false;
+inline long double roundX87(long double value) { return value; }  // never called
+#endif
+
 }  // namespace real6_detail
 
 class Real6 {
@@ -65,6 +128,20 @@ class Real6 {
   Real6& operator=(long double value) {
     store(value);
     return *this;
+  }
+
+  // Stores `value` as assignment does and gives the value now held, which is
+  // what reading it back gives: for chains of stored values, where waiting
+  // for the stored bytes would cost more than the arithmetic.
+  long double assign(long double value) {
+    if constexpr (real6_detail::kX87Rounding) {
+      const long double held = real6_detail::roundX87(value);
+      store(held);  // exact: held is a Real6 already
+      return held;
+    } else {
+      store(value);
+      return decode(bytes_);
+    }
   }
 
   // The exact value.
@@ -94,7 +171,14 @@ class Real6 {
 
  private:
   // Rounds `value` into bytes_; the one place where a Real6 gets a new value.
-  void store(long double value);
+  void store(long double value) {
+    if constexpr (real6_detail::kX87LongDouble && std::endian::native == std::endian::little) {
+      const std::uint64_t packed = real6_detail::packX87(value);
+      std::memcpy(bytes_.data(), &packed, 6);
+    } else {
+      bytes_ = encodePortable(value);
+    }
+  }
   static long double decode(const Bytes& bytes) {
     if constexpr (real6_detail::kX87LongDouble) {
       return real6_detail::decodeX87(bytes);

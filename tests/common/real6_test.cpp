@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace photred {
@@ -135,13 +136,61 @@ TEST(Real6, TheFastConversionsAgreeWithThePortableOnes) {
     } catch (const Real6RangeError&) {
       fits = false;
     }
+    Real6 assigned;
     if (!fits) {
       EXPECT_THROW(Real6{v}, Real6RangeError) << static_cast<double>(v);
+      EXPECT_THROW(assigned.assign(v), Real6RangeError) << static_cast<double>(v);
       continue;
     }
     Real6 fast = v;
     ASSERT_EQ(fast.bytes(), portable) << static_cast<double>(v);
     ASSERT_EQ(fast.value(), Real6::decodePortable(portable)) << static_cast<double>(v);
+    const long double held = assigned.assign(v);
+    ASSERT_EQ(assigned.bytes(), portable) << static_cast<double>(v);
+    ASSERT_EQ(held, Real6::decodePortable(portable)) << static_cast<double>(v);
+    ASSERT_FALSE(std::signbit(held) && held == 0.0L) << static_cast<double>(v);  // no negative zero
+  }
+}
+
+TEST(Real6, AssignGivesWhatReadingBackGivesAtTheEdges) {
+  const long double ulpAtTop = std::ldexp(1.0L, 126 - 39);
+  const long double edges[] = {0.0L,
+                               -0.0L,
+                               Real6::smallest(),
+                               -Real6::smallest(),
+                               Real6::smallest() * (1 - std::ldexp(1.0L, -41)),  // rounds up to the smallest
+                               Real6::smallest() * (1 - std::ldexp(1.0L, -40)),  // a tie below it, up to even
+                               Real6::smallest() / 2,
+                               std::numeric_limits<long double>::denorm_min(),
+                               std::numeric_limits<long double>::min(),
+                               Real6::largest(),
+                               -Real6::largest(),
+                               Real6::largest() + ulpAtTop / 4,
+                               Real6::largest() + ulpAtTop / 2,
+                               std::numeric_limits<long double>::max(),
+                               -std::numeric_limits<long double>::max(),
+                               HUGE_VALL,
+                               -HUGE_VALL,
+                               std::nanl(""),
+                               2.0L - std::ldexp(1.0L, -41),
+                               -(1.0L + std::ldexp(1.0L, -40))};
+  for (long double v : edges) {
+    Real6 stored;
+    Real6 assigned;
+    bool fits = true;
+    try {
+      stored = v;
+    } catch (const Real6RangeError&) {
+      fits = false;
+    }
+    if (!fits) {
+      EXPECT_THROW(assigned.assign(v), Real6RangeError) << static_cast<double>(v);
+      continue;
+    }
+    const long double held = assigned.assign(v);
+    EXPECT_EQ(assigned.bytes(), stored.bytes()) << static_cast<double>(v);
+    EXPECT_EQ(held, stored.value()) << static_cast<double>(v);
+    EXPECT_EQ(std::signbit(held), std::signbit(stored.value())) << static_cast<double>(v);
   }
 }
 
