@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "random_bits.h"
+
 namespace photred {
 namespace {
 
@@ -115,13 +117,7 @@ TEST(Real6, ZeroExponentByteMeansZeroWhateverTheOtherBytes) {
 TEST(Real6, TheFastConversionsAgreeWithThePortableOnes) {
   // Random significands and exponents over the whole range and beyond it,
   // ties and near-ties included, both signs.
-  std::uint64_t state = 88172645463325252ull;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  test::RandomBits next(88172645463325252ull);
   for (int i = 0; i < 200000; ++i) {
     std::uint64_t bits = next();
     if (i % 4 == 1) bits = (bits & ~0xFFFFFFull) | 0x800000;  // a tie below the 40th bit

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "random_bits.h"
 #include "report/report_format.h"
 
 namespace photred {
@@ -58,13 +59,7 @@ TEST(ReportFormat, FixedPointRoundsTheExactBinaryValueTiesToEven) {
 TEST(ReportFormat, FixedPointAgreesWithTheExactConversionOverTheWholeRange) {
   // Random values from 2^-70 to 2^60, ties at 5 decimals among them, each
   // against glibc's exact conversion of the binary value (ties to even).
-  std::uint64_t state = 0x9E3779B97F4A7C15ull;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  test::RandomBits next(0x9E3779B97F4A7C15ull);
   for (int i = 0; i < 100000; ++i) {
     long double v = std::ldexp(static_cast<long double>(next() | (1ull << 63)), static_cast<int>(next() % 130) - 134);
     if (i % 3 == 0) v = std::ldexp(static_cast<long double>(next() % 100000000), -6);  // multiples of 1/64
