@@ -83,29 +83,25 @@ inline constexpr long double kLargest = 0x1.fffffffffep+126L;
 inline constexpr long double kSmallest = 0x1p-128L;
 
 // Where the x87 instructions are at hand, the value that `value` rounds to as
-// a Real6 is worked out in the floating-point registers: the significand in
-// [1, 2) is rounded to 40 bits by adding and taking away 2^24 (whose last bit
-// is worth 2^-39 in the 64-bit significand, so the hardware's rounding to
-// nearest, ties to even, does it), then scaled back by the exponent.  A
-// chain of stored values then never waits for six bytes to be read back.
+// a Real6 is worked out in the floating-point registers by splitting it
+// (Veltkamp): with c = 2^24 + 1, g = c * value and held = g + (value - g),
+// held is `value` rounded to 64 - 24 = 40 significant bits, to nearest, ties
+// to even, since every step rounds so in the 64-bit significand.  Three
+// operations, no exponent taken apart: a chain of stored values then never
+// waits for six bytes to be read back.
 #if defined(__x86_64__) || defined(__i386__)
 inline constexpr bool kX87Rounding = kX87LongDouble;
 
 // Takes a value; gives the value it rounds to as a Real6 (0 for a magnitude
 // below the smallest).  Throws Real6RangeError as storing it would.
 inline long double roundX87(long double value) {
-  const long double magnitude = __builtin_fabsl(value);
-  if (!(magnitude <= std::numeric_limits<long double>::max())) throw Real6RangeError();  // infinity or NaN
-  if (magnitude == 0.0L) return 0.0L;
-  long double significand;  // [1, 2)
-  long double exponent;     // a whole number
-  asm("fxtract" : "=t"(significand), "=u"(exponent) : "0"(magnitude));
-  const long double rounded = (significand + 16777216.0L) - 16777216.0L;  // [1, 2], 40 bits
-  long double held;
-  asm("fscale" : "=t"(held) : "0"(rounded), "u"(exponent));
-  if (held > kLargest) throw Real6RangeError();
-  if (held < kSmallest) return 0.0L;
-  return value < 0 ? -held : held;
+  constexpr long double kSplitter = 16777217.0L;  // 2^24 + 1
+  const long double scaled = kSplitter * value;
+  const long double held = scaled + (value - scaled);  // NaN for an infinity or a NaN
+  const long double magnitude = __builtin_fabsl(held);
+  if (!(magnitude <= kLargest)) throw Real6RangeError();
+  if (magnitude < kSmallest) return 0.0L;  // no negative zero either
+  return held;
 }
 #else
 inline constexpr bool kX87Rounding = false;
@@ -113,6 +109,8 @@ inline long double roundX87(long double value) { return value; }  // never calle
 #endif
 
 }  // namespace real6_detail
+
+class HeldReal6;
 
 class Real6 {
  public:
@@ -129,18 +127,15 @@ class Real6 {
     store(value);
     return *this;
   }
+  Real6& operator=(const HeldReal6& held);  // exact
 
-  // Stores `value` as assignment does and gives the value now held, which is
-  // what reading it back gives: for chains of stored values, where waiting
-  // for the stored bytes would cost more than the arithmetic.
-  long double assign(long double value) {
+  // The value `value` rounds to as a Real6 (what storing it and reading it
+  // back gives), worked out without storing it.  Throws as storing it would.
+  static long double rounded(long double value) {
     if constexpr (real6_detail::kX87Rounding) {
-      const long double held = real6_detail::roundX87(value);
-      store(held);  // exact: held is a Real6 already
-      return held;
+      return real6_detail::roundX87(value);
     } else {
-      store(value);
-      return decode(bytes_);
+      return decode(Real6(value).bytes_);
     }
   }
 
@@ -191,5 +186,38 @@ class Real6 {
 };
 
 static_assert(sizeof(Real6) == 6, "a Real6 occupies exactly 6 bytes");
+
+// A Real6 working variable held in the floating-point registers: it rounds
+// to the nearest Real6 when assigned, exactly as a Real6 does, but no bytes
+// are written.  For the working values of a chain of arithmetic (an
+// iteration, a running sum) that are never written to a file, where waiting
+// for six stored bytes to be read back would cost more than the arithmetic.
+class HeldReal6 {
+ public:
+  // Zero.
+  constexpr HeldReal6() = default;
+  HeldReal6(long double value) : value_(Real6::rounded(value)) {}  // NOLINT: implicit by design
+  HeldReal6(Real6 stored) : value_(stored) {}                      // NOLINT: exact
+  HeldReal6& operator=(long double value) {
+    value_ = Real6::rounded(value);
+    return *this;
+  }
+  HeldReal6& operator=(Real6 stored) {
+    value_ = stored;
+    return *this;
+  }
+
+  // The exact value (always that of a Real6).
+  operator long double() const { return value_; }  // NOLINT: implicit by design
+  long double value() const { return value_; }
+
+  // The same value as a Real6 (exact).
+  operator Real6() const { return Real6(value_); }  // NOLINT: implicit by design
+
+ private:
+  long double value_ = 0.0L;
+};
+
+inline Real6& Real6::operator=(const HeldReal6& held) { return *this = held.value(); }
 
 }  // namespace photred

@@ -32,17 +32,17 @@ struct SmoothingState {
   Phase phase = Phase::RampUp;
   bool firstFetch = true;
   Integration current{};    // the integration last taken
-  Real6 windowSum;          // counts per second, sum of the net rates in the window
-  Real6 prevTime;           // seconds, time of the last integration fetched
-  Real6 prevDuration;       // seconds, its duration
+  HeldReal6 windowSum;      // counts per second, sum of the net rates in the window
+  HeldReal6 prevTime;       // seconds, time of the last integration fetched
+  HeldReal6 prevDuration;   // seconds, its duration
   std::int16_t fetched = 0;  // ring entries from the segment's first up to the newest slot
   std::int16_t width = 1;    // odd
   int recordNumber = 0;      // last observation record read (0 before the first)
   std::int16_t centre = 0;   // position in the segment of the window's centre, from 1
   std::uint8_t newest = kRingSize - 1;  // so that the first entry goes to slot 0
   FetchOutcome lastFetch = FetchOutcome::EndOfData;  // after SegmentDone: how the segment ended
-  Real6 ringTime[kRingSize];   // seconds
-  Real6 ringValue[kRingSize];  // net rates, counts per second
+  HeldReal6 ringTime[kRingSize];   // seconds
+  HeldReal6 ringValue[kRingSize];  // net rates, counts per second
 };
 
 // The state with what the pass reads from and writes to.
@@ -74,7 +74,7 @@ const long double kLargestNetRate = Real6::largest() / 32;
 // within the Real6 range or the net rate is too large for a window to sum.
 // Only times far outside the sky samples (a clock correction of the order of
 // 10^30 s between solar and sidereal records) come near that.
-bool netRateOf(SmoothingPass& p, Real6& netRate) {
+bool netRateOf(SmoothingPass& p, HeldReal6& netRate) {
   try {
     const long double net = p.state.current.rate - sampleAt(p.skyB, p.state.current.time);
     if (!(std::fabs(net) < kLargestNetRate)) return false;
@@ -95,7 +95,7 @@ FetchOutcome fetchComparison(SmoothingPass& p) {
   SmoothingState& s = p.state;
   s.newest = static_cast<std::uint8_t>((s.newest + 1) % kRingSize);
   ++s.fetched;
-  Real6 netRate;
+  HeldReal6 netRate;
   do {
     if (!nextSelected(p.scan, p.comparison, s.recordNumber, s.current)) return s.lastFetch = FetchOutcome::EndOfData;
     correctDeadTime(p.deadTimeB, s.current.rate, p.deadTimeFailures);
@@ -114,11 +114,11 @@ FetchOutcome fetchComparison(SmoothingPass& p) {
 void writeWindowMean(const SmoothingState& s, OutputFile& writer) {
   const int c = s.fetched - s.centre;
   const int h = (s.width - 1) / 2;
-  const Real6 mean = s.windowSum / s.width;
-  Real6 accepted = 0.0L;
+  const HeldReal6 mean = s.windowSum / s.width;
+  HeldReal6 accepted = 0.0L;
   int count = 0;
   for (int j = c - h; j <= c + h; ++j) {
-    const Real6 value = s.ringValue[ringSlot(s, j)];
+    const HeldReal6 value = s.ringValue[ringSlot(s, j)];
     if (!withinDeviation(value, mean, kComparisonRejection)) continue;
     ++count;
     accepted = accepted + value;

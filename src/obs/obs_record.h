@@ -38,10 +38,10 @@ struct ObsDate {
 struct Integration {
   std::uint8_t star;
   std::uint8_t filter;  // 0..127; 0..15 are named filters
-  Real6 duration;       // seconds
+  HeldReal6 duration;   // seconds
   ObsDate date;
-  Real6 time;  // middle of the integration, seconds of the day, clock-corrected, +86400 after the wrap
-  Real6 rate;  // raw count rate, counts per second
+  HeldReal6 time;  // middle of the integration, seconds of the day, clock-corrected, +86400 after the wrap
+  HeldReal6 rate;  // raw count rate, counts per second
   std::uint8_t zone;  // 0..3, index into ZoneLabels
   bool isStar;
   bool skipBit7;
@@ -52,8 +52,8 @@ struct Integration {
 };
 
 struct DecodingContext {
-  Real6 timeCorrection[2];           // seconds, CLOCK - TRUE; [0] sidereal, [1] solar
-  Real6 dayWrapReference = -1.0L;    // seconds; -1 until the first integration is decoded
+  HeldReal6 timeCorrection[2];         // seconds, CLOCK - TRUE; [0] sidereal, [1] solar
+  HeldReal6 dayWrapReference = -1.0L;  // seconds; -1 until the first integration is decoded
 };
 
 // The factor from solar to sidereal seconds, exactly as written.

@@ -41,8 +41,8 @@ void writeSectionHeader(OutputFile& report, const NightHeader& night, const RunS
 // looked up first, then the comparison.
 std::optional<Real6> reducedValue(const Integration& star, SampleFileState& skyA, SampleFileState& comparison) {
   try {
-    const Real6 sky = sampleAt(skyA, star.time);
-    const Real6 comparisonRate = sampleAt(comparison, star.time);
+    const HeldReal6 sky = sampleAt(skyA, star.time);
+    const HeldReal6 comparisonRate = sampleAt(comparison, star.time);
     if (static_cast<long double>(comparisonRate) == 0.0L) return std::nullopt;
     const Real6 value = (star.rate - sky) / comparisonRate;
     return value;

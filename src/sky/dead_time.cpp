@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "common/extended_exp.h"
 #include "platform/console.h"
 
 namespace photred {
@@ -20,23 +21,19 @@ constexpr long double kTolerance = 0.01L;  // counts per second, absolute
 // counts one failure when no step comes within the tolerance.  A trial rate
 // that leaves the Real6 range (a negative dead time makes it run away) is a
 // correction that did not converge.
-void correctDeadTime(Real6 deadTime, Real6& rate, std::int32_t& deadTimeFailures) {
-  // Each stored value is used as assign() gives it back, the value the Real6
-  // now holds, so that the steps do not wait on reading six bytes back.
+void correctDeadTime(Real6 deadTime, HeldReal6& rate, std::int32_t& deadTimeFailures) {
+  // The working values are held in registers, rounded as stored values.
   const long double observed = rate;
   const long double tau = deadTime;
   bool converged = false;
   try {
-    Real6 x;         // trial true rate
-    Real6 modelled;  // x * exp(-x * tau)
-    Real6 d;         // residual |N - modelled rate|
-    long double trial = x.assign(observed);
-    long double residual = d.assign(0.0L);
+    HeldReal6 x = observed;  // trial true rate
+    HeldReal6 d = 0.0L;      // residual |N - modelled rate|
     for (std::int16_t step = 1; step <= kMaxSteps && !converged; ++step) {
-      trial = x.assign(trial + residual);
-      const long double model = modelled.assign(trial * std::exp(-(trial * tau)));
-      residual = d.assign(std::fabs(observed - model));
-      converged = residual <= kTolerance;
+      x = x + d;
+      const HeldReal6 modelled = x * extendedExp(-(x * tau));
+      d = std::fabs(observed - modelled);
+      converged = d <= kTolerance;
     }
     if (converged) rate = x;  // the trial value that passed, not x + d
   } catch (const Real6RangeError&) {

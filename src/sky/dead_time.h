@@ -13,6 +13,6 @@ namespace photred {
 // steps, or a trial rate leaves the Real6 range (a negative dead time),
 // `rate` stays as observed, the bell sounds at once and `deadTimeFailures`
 // grows by one.
-void correctDeadTime(Real6 deadTime, Real6& rate, std::int32_t& deadTimeFailures);
+void correctDeadTime(Real6 deadTime, HeldReal6& rate, std::int32_t& deadTimeFailures);
 
 }  // namespace photred

@@ -17,6 +17,12 @@ struct SampleRecord {
 };
 static_assert(sizeof(SampleRecord) == 12, "a sample record is 12 bytes");
 
+// A sample as the lookup holds it once read: the same two values, decoded.
+struct CachedSample {
+  HeldReal6 sampleTime;   // seconds
+  HeldReal6 sampleValue;  // counts per second
+};
+
 inline constexpr int kSkyA = 0;
 inline constexpr int kSkyB = 1;
 inline constexpr int kComparison = 2;
@@ -30,8 +36,8 @@ struct SampleFileState {
   std::int16_t sampleCount = 0;
   std::int16_t cacheFirst = 1;  // sample held in cache slot 1; sampleCount + 1: nothing cached
   std::int16_t position = 1;    // sample from which the next forward search starts
-  Real6 lastTime;               // seconds; sampleTime of sample `position`
-  SampleRecord cache[kCacheRecords];
+  HeldReal6 lastTime;           // seconds; sampleTime of sample `position`
+  CachedSample cache[kCacheRecords];
 };
 
 // Closes `state`'s file if it is still open from an earlier filter, then

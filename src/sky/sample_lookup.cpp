@@ -36,14 +36,14 @@ int sampleSlot(SampleFileState& file, int n) {
 }
 
 // Sample n of the file (a copy, since the next access may reload the window).
-SampleRecord sample(SampleFileState& file, int n) { return file.cache[sampleSlot(file, n)]; }
+CachedSample sample(SampleFileState& file, int n) { return file.cache[sampleSlot(file, n)]; }
 
 // Takes the sample `anchor` and another sample `other` of the same file and a
 // time (s); gives the value (counts/s) at that time on the straight line
 // through both, anchored at `anchor`.  Two samples of the same time give no
 // slope: the line is flat at the anchor's value.
-Real6 onLine(const SampleRecord& anchor, const SampleRecord& other, Real6 time) {
-  Real6 slope = 0.0L;
+HeldReal6 onLine(const CachedSample& anchor, const CachedSample& other, HeldReal6 time) {
+  HeldReal6 slope = 0.0L;
   if (other.sampleTime != anchor.sampleTime)
     slope = (other.sampleValue - anchor.sampleValue) / (other.sampleTime - anchor.sampleTime);
   return slope * (time - anchor.sampleTime) + anchor.sampleValue;
@@ -54,15 +54,15 @@ Real6 onLine(const SampleRecord& anchor, const SampleRecord& other, Real6 time) 
 // before it.  Leaves `position` at the earlier sample of the pair when the
 // pair lies around the time, at the last sample when the time lies after it.
 // The search never runs past the last sample, whatever `position` held.
-Real6 findSamplePair(SampleFileState& file, Real6 time) {
+HeldReal6 findSamplePair(SampleFileState& file, HeldReal6 time) {
   int k = std::min<int>(file.position, file.sampleCount) - 1;
-  SampleRecord later;
+  CachedSample later;
   do {
     ++k;
     later = sample(file, k);
   } while (!(later.sampleTime > time) && k < file.sampleCount);
-  const SampleRecord earlier = sample(file, k - 1);
-  const Real6 value = onLine(later, earlier, time);
+  const CachedSample earlier = sample(file, k - 1);
+  const HeldReal6 value = onLine(later, earlier, time);
   if (later.sampleTime >= time) {
     file.lastTime = earlier.sampleTime;
     file.position = static_cast<std::int16_t>(k - 1);
@@ -78,13 +78,13 @@ Real6 findSamplePair(SampleFileState& file, Real6 time) {
 // The first lookup of a fresh state (position 1) and any lookup for a time
 // before lastTime start from sample 1; one before the first sample lies on
 // the line through the first two.
-Real6 sampleAt(SampleFileState& file, Real6 time) {
+HeldReal6 sampleAt(SampleFileState& file, HeldReal6 time) {
   assert(file.sampleCount >= 1 && "a lookup needs at least one sample");
   if (file.sampleCount < 1) return 0.0L;
   if (file.sampleCount == 1) return sample(file, 1).sampleValue;
   if (time < file.lastTime) file.position = 1;  // an earlier time: search again from the start
   if (file.position == 1) {
-    const SampleRecord first = sample(file, 1);
+    const CachedSample first = sample(file, 1);
     if (time < first.sampleTime) {  // before the first sample
       file.lastTime = first.sampleTime;
       return onLine(first, sample(file, 2), time);

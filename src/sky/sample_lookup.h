@@ -9,6 +9,6 @@ namespace photred {
 
 // The file's value (counts per second) at `time` (seconds).  Precondition:
 // file.sampleCount >= 1.  Moves the file's position, lastTime and window.
-Real6 sampleAt(SampleFileState& file, Real6 time);
+HeldReal6 sampleAt(SampleFileState& file, HeldReal6 time);
 
 }  // namespace photred

@@ -17,19 +17,19 @@ constexpr long double kSkyRejection = 0.2L;  // relative deviation from the grou
 // The group being gathered, in the pass's own storage.
 struct SkyGroup {
   bool groupOpen = false;
-  Real6 firstTime;         // seconds, time of the first member
-  Real6 previousTime;      // seconds, time of the latest member
-  Real6 previousDuration;  // seconds, duration of the latest member
+  HeldReal6 firstTime;         // seconds, time of the first member
+  HeldReal6 previousTime;      // seconds, time of the latest member
+  HeldReal6 previousDuration;  // seconds, duration of the latest member
   std::int16_t memberCount = 0;
-  Real6 rateSum;  // counts per second
-  Real6 rates[kMaxMembers];  // corrected rates in order of arrival (counts per second)
+  HeldReal6 rateSum;  // counts per second
+  HeldReal6 rates[kMaxMembers];  // corrected rates in order of arrival (counts per second)
 };
 
 // Takes a closed group; writes its sample through `writer` unless every
 // member deviates by 20 % or more from the mean of all members.
 void closeSkyGroup(const SkyGroup& group, OutputFile& writer) {
-  const Real6 mean = group.rateSum / group.memberCount;
-  Real6 acceptedSum = 0.0L;
+  const HeldReal6 mean = group.rateSum / group.memberCount;
+  HeldReal6 acceptedSum = 0.0L;
   int accepted = 0;
   for (int j = 0; j < group.memberCount; ++j) {
     if (!withinDeviation(group.rates[j], mean, kSkyRejection)) continue;

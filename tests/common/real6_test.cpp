@@ -132,23 +132,21 @@ TEST(Real6, TheFastConversionsAgreeWithThePortableOnes) {
     } catch (const Real6RangeError&) {
       fits = false;
     }
-    Real6 assigned;
     if (!fits) {
       EXPECT_THROW(Real6{v}, Real6RangeError) << static_cast<double>(v);
-      EXPECT_THROW(assigned.assign(v), Real6RangeError) << static_cast<double>(v);
+      EXPECT_THROW(HeldReal6{v}, Real6RangeError) << static_cast<double>(v);
       continue;
     }
     Real6 fast = v;
     ASSERT_EQ(fast.bytes(), portable) << static_cast<double>(v);
     ASSERT_EQ(fast.value(), Real6::decodePortable(portable)) << static_cast<double>(v);
-    const long double held = assigned.assign(v);
-    ASSERT_EQ(assigned.bytes(), portable) << static_cast<double>(v);
+    const long double held = HeldReal6{v};
     ASSERT_EQ(held, Real6::decodePortable(portable)) << static_cast<double>(v);
     ASSERT_FALSE(std::signbit(held) && held == 0.0L) << static_cast<double>(v);  // no negative zero
   }
 }
 
-TEST(Real6, AssignGivesWhatReadingBackGivesAtTheEdges) {
+TEST(Real6, AHeldValueIsWhatReadingBackGivesAtTheEdges) {
   const long double ulpAtTop = std::ldexp(1.0L, 126 - 39);
   const long double edges[] = {0.0L,
                                -0.0L,
@@ -172,7 +170,6 @@ TEST(Real6, AssignGivesWhatReadingBackGivesAtTheEdges) {
                                -(1.0L + std::ldexp(1.0L, -40))};
   for (long double v : edges) {
     Real6 stored;
-    Real6 assigned;
     bool fits = true;
     try {
       stored = v;
@@ -180,11 +177,12 @@ TEST(Real6, AssignGivesWhatReadingBackGivesAtTheEdges) {
       fits = false;
     }
     if (!fits) {
-      EXPECT_THROW(assigned.assign(v), Real6RangeError) << static_cast<double>(v);
+      EXPECT_THROW(HeldReal6{v}, Real6RangeError) << static_cast<double>(v);
       continue;
     }
-    const long double held = assigned.assign(v);
-    EXPECT_EQ(assigned.bytes(), stored.bytes()) << static_cast<double>(v);
+    HeldReal6 assigned;
+    assigned = v;
+    const long double held = assigned;
     EXPECT_EQ(held, stored.value()) << static_cast<double>(v);
     EXPECT_EQ(std::signbit(held), std::signbit(stored.value())) << static_cast<double>(v);
   }

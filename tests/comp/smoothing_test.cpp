@@ -243,7 +243,7 @@ TEST_F(Smoothing, NetRatesUseChannelBsDeadTimeAndTheSkyAtEachTime) {
   setSky({{kT0, 0}, {kT0 + 1000, 1000}});  // the sky rises by 1 count per second every second
   openNight({comparisonAt(kT0, 100000), comparisonAt(kT0 + 100, 100000),
              integrationAt(comparison(), kT0 + 200, 9000000, 1000)});  // 9e6 cps lies above 1/(e tau)
-  Real6 corrected = 100000.0L;
+  HeldReal6 corrected = 100000.0L;
   std::int32_t unused = 0;
   correctDeadTime(deadTimeB, corrected, unused);
   ASSERT_GT(corrected.value(), 100500.0L);

@@ -82,7 +82,7 @@ TEST_F(DeadTime, StopsAtTheFirstStepWithinTheToleranceAndGivesThatTrial) {
     ASSERT_EQ(expected.passingStep, c.passingStep);
     const int bellsBefore = screen.bells();
     const int failuresBefore = failures;
-    Real6 rate = observed;
+    HeldReal6 rate = observed;
     correctDeadTime(c.deadTime, rate, failures);
     if (c.passingStep >= 1 && c.passingStep <= 50) {
       EXPECT_TRUE(sameStored(rate, expected.trial));
@@ -105,7 +105,7 @@ TEST_F(DeadTime, ConvergedRatesLieAtOrBelowTheExactRootWithinTheTolerance) {
                {2000.0L, 3e-8L},    {1.0e7L, 1e-9L},    {12.5L, 1e-3L}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<double>(c.rate));
-    Real6 rate = c.rate;
+    HeldReal6 rate = c.rate;
     const Real6 deadTime = c.deadTime;
     correctDeadTime(deadTime, rate, failures);
     const long double x = rate;
@@ -130,7 +130,7 @@ TEST_F(DeadTime, TheToleranceIsTestedAsAtMostOneHundredth) {
     SCOPED_TRACE(static_cast<double>(residual));
     const Real6 deadTime = -std::log((observed - residual) / observed) / observed;
     ASSERT_EQ(std::fabs(observed - Real6(observed * std::exp(-(observed * deadTime)))), residual);
-    Real6 rate = observed;
+    HeldReal6 rate = observed;
     correctDeadTime(deadTime, rate, failures);
     const long double expected = residual <= 0.01L ? observed : observed + residual;
     EXPECT_EQ(rate.value(), expected);
@@ -139,7 +139,7 @@ TEST_F(DeadTime, TheToleranceIsTestedAsAtMostOneHundredth) {
 }
 
 TEST_F(DeadTime, TheBellOfAFailedCorrectionIsShownAtOnce) {
-  Real6 rate = 1000000.0L;
+  HeldReal6 rate = 1000000.0L;
   correctDeadTime(1e-6L, rate, failures);
   EXPECT_EQ(screen.transcript, "\a");
   EXPECT_GE(screen.flushes, 1);

@@ -100,7 +100,7 @@ TEST_F(SkyAverage, RatesAreCorrectedWithTheGivenDeadTime) {
   test::ObsFields b = skyA();
   b.channel = 1;
   openNight({integrationAt(b, kT0, 1000000), integrationAt(b, kT0 + 100, 9000000, 1000)});
-  Real6 corrected = 100000.0L;
+  HeldReal6 corrected = 100000.0L;
   std::int32_t unused = 0;
   correctDeadTime(deadTime, corrected, unused);
   ASSERT_GT(corrected.value(), 100500.0L);
