@@ -11,7 +11,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "sky/dead_time.h"
+#include "sky/corrected_walk.h"
 #include "sky/deviation.h"
 #include "sky/sample_lookup.h"
 
@@ -37,7 +37,6 @@ struct SmoothingState {
   HeldReal6 prevDuration;   // seconds, its duration
   std::int16_t fetched = 0;  // ring entries from the segment's first up to the newest slot
   std::int16_t width = 1;    // odd
-  int recordNumber = 0;      // last observation record read (0 before the first)
   std::int16_t centre = 0;   // position in the segment of the window's centre, from 1
   std::uint8_t newest = kRingSize - 1;  // so that the first entry goes to slot 0
   FetchOutcome lastFetch = FetchOutcome::EndOfData;  // after SegmentDone: how the segment ended
@@ -47,13 +46,10 @@ struct SmoothingState {
 
 // The state with what the pass reads from and writes to.
 struct SmoothingPass {
-  NightScan& scan;
-  Selection comparison;
+  CorrectedWalk comparison;  // channel B's comparison star, corrected with channel B's dead time
   int smoothingPoints;
-  Real6 deadTimeB;
   SampleFileState& skyB;
   OutputFile& writer;
-  std::int32_t& deadTimeFailures;
   SmoothingState state;
 };
 
@@ -97,8 +93,7 @@ FetchOutcome fetchComparison(SmoothingPass& p) {
   ++s.fetched;
   HeldReal6 netRate;
   do {
-    if (!nextSelected(p.scan, p.comparison, s.recordNumber, s.current)) return s.lastFetch = FetchOutcome::EndOfData;
-    correctDeadTime(p.deadTimeB, s.current.rate, p.deadTimeFailures);
+    if (!nextCorrected(p.comparison, s.current)) return s.lastFetch = FetchOutcome::EndOfData;
   } while (!netRateOf(p, netRate));
   s.ringValue[s.newest] = netRate;
   s.ringTime[s.newest] = s.current.time;
@@ -214,8 +209,8 @@ void smoothComparison(NightScan& scan, std::uint8_t compStar, std::uint8_t filte
   // accepts only odd widths up to that.
   assert(smoothingPoints >= 1 && smoothingPoints <= kMaxSmoothingPoints && smoothingPoints % 2 == 1);
   createSampleFile(compFile, writer, SampleFileNames[kComparison]);
-  SmoothingPass pass{scan,      Selection{1, compStar, filter, true}, smoothingPoints, deadTimeB, skyB, writer,
-                     deadTimeFailures, SmoothingState{}};
+  SmoothingPass pass{CorrectedWalk{scan, Selection{1, compStar, filter, true}, deadTimeB, deadTimeFailures},
+                     smoothingPoints, skyB, writer, SmoothingState{}};
   if (fetchComparison(pass) != FetchOutcome::EndOfData) {
     pass.state.firstFetch = false;
     do smoothSegment(pass);  // each segment ends with one fetch that was not Contiguous

@@ -4,9 +4,11 @@
 namespace photred {
 namespace {
 
-// A multi-byte BCD field: value = value * 100 + byte value, from the first byte on.
-long double bcdField(const std::uint8_t* bytes, int count) {
-  long double value = 0;
+// A multi-byte BCD field: value = value * 100 + byte value, from the first
+// byte on.  Whole numbers below 2^38, so that the same sum in long double
+// would be exact too.
+std::int64_t bcdField(const std::uint8_t* bytes, int count) {
+  std::int64_t value = 0;
   for (int i = 0; i < count; ++i) value = value * 100 + bcdByte(bytes[i]);
   return value;
 }
@@ -34,12 +36,14 @@ ClockTime unpackClock(const ObsRecord& record) {
 }
 
 Integration decodeRecord(const ObsRecord& r, const DecodingContext& context) {
-  Integration in{};
-  in.duration = bcdField(r.durationBcd, 3) / 1000;
-  in.rate = in.duration > 0 ? bcdField(r.countBcd, 4) / in.duration : 0.0L;
+  Integration in;  // every field is set below
+  in.duration = static_cast<long double>(bcdField(r.durationBcd, 3)) / 1000;
+  const auto count = static_cast<long double>(bcdField(r.countBcd, 4));
+  in.rate = in.duration > 0 ? count / in.duration : 0.0L;
   in.solarTime = (r.flags & kSolarBit) != 0;
-  ClockTime c = unpackClock(r);
-  in.time = (3600.0L * c.hours + 60.0L * c.minutes) + (c.seconds + c.tenths / 10.0L) + in.duration / 2 -
+  const ClockTime c = unpackClock(r);
+  const auto wholeMinutes = static_cast<long double>(3600 * c.hours + 60 * c.minutes);  // seconds, exact
+  in.time = wholeMinutes + (c.seconds + c.tenths / 10.0L) + in.duration / 2 -
             context.timeCorrection[in.solarTime ? 1 : 0];
   if (in.time < context.dayWrapReference) in.time = in.time + 86400.0L;
   in.star = r.star;

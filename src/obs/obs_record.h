@@ -86,11 +86,27 @@ struct Selection {
   bool isStar;
 };
 
-// The filter and sky bit of a record, and its channel and skip bits, each
-// compared as one byte: a pass tests every record of the night with it.
-inline bool selects(const Selection& s, const ObsRecord& r) {
-  const auto filterSky = static_cast<std::uint8_t>((s.filter & 0x7F) | (s.isStar ? 0 : kSkyBit));
-  return r.star == s.star && r.filterSky == filterSky && (r.flags & (kChannelBit | kSkipBits)) == s.channel;
+// The bytes a record must hold for a selection to take it: its star, its
+// filter and sky bit, and, under the channel and skip bits, its flags.
+struct SelectedBytes {
+  std::uint8_t star;
+  std::uint8_t filterSky;
+  std::uint8_t flags;  // under kChannelBit | kSkipBits
+};
+inline SelectedBytes selectedBytes(const Selection& s) {
+  return SelectedBytes{s.star, static_cast<std::uint8_t>((s.filter & 0x7F) | (s.isStar ? 0 : kSkyBit)), s.channel};
 }
+
+// Each byte compared as one: a pass tests every record of the night with it.
+// The three comparisons are joined without branching, since which of the
+// night's records a pass takes follows no pattern a processor could predict
+// record by record.
+inline bool selects(const SelectedBytes& wanted, const ObsRecord& r) {
+  const unsigned differences = static_cast<unsigned>(r.star ^ wanted.star) |
+                               static_cast<unsigned>(r.filterSky ^ wanted.filterSky) |
+                               static_cast<unsigned>((r.flags & (kChannelBit | kSkipBits)) ^ wanted.flags);
+  return differences == 0;
+}
+inline bool selects(const Selection& s, const ObsRecord& r) { return selects(selectedBytes(s), r); }
 
 }  // namespace photred

@@ -11,7 +11,7 @@
 
 #include "platform/console.h"
 #include "report/report_format.h"
-#include "sky/dead_time.h"
+#include "sky/corrected_walk.h"
 #include "sky/sample_lookup.h"
 
 namespace photred {
@@ -71,16 +71,15 @@ void showCount(std::int16_t reducedCount, std::int16_t undefinedCount) {
 std::int16_t reducePass(NightScan& scan, const RunSettings& settings, std::uint8_t chosenFilter,
                         const NightHeader& night, SampleFileState& skyA, SampleFileState& comparison,
                         OutputFile& report, std::int32_t& deadTimeFailures) {
-  const Selection programStar{0, settings.starOfChannel[0], chosenFilter, true};
+  CorrectedWalk programStar{scan, Selection{0, settings.starOfChannel[0], chosenFilter, true}, settings.deadTimes[0],
+                            deadTimeFailures};
   std::int16_t reducedCount = 0;
   std::int16_t undefinedCount = 0;
   Integration star{};
   ReportLine line;
-  int recordNumber = 0;
-  while (nextSelected(scan, programStar, recordNumber, star)) {
+  while (nextCorrected(programStar, star)) {
     ++reducedCount;
     if (reducedCount == 1) writeSectionHeader(report, night, settings, chosenFilter);
-    correctDeadTime(settings.deadTimes[0], star.rate, deadTimeFailures);
     const std::optional<Real6> value = reducedValue(star, skyA, comparison);
     if (!value) ++undefinedCount;
     buildDataLine(line, reducedCount, hoursOf(star.time), value);

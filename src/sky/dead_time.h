@@ -15,4 +15,17 @@ namespace photred {
 // grows by one.
 void correctDeadTime(Real6 deadTime, HeldReal6& rate, std::int32_t& deadTimeFailures);
 
+// The most rates correctDeadTimes takes at once.
+inline constexpr int kMaxCorrectedTogether = 8;
+
+// Corrects rates[0..count-1] (count <= kMaxCorrectedTogether) for the same
+// dead time as correctDeadTime does, each with the same result, but without
+// the bell: converged[i] is false where rate i stays as observed.  The
+// iterations are independent and run side by side, so that the processor
+// overlaps their chains of arithmetic.
+void correctDeadTimes(Real6 deadTime, HeldReal6* rates, int count, bool* converged);
+
+// The bell and the count of one correction that did not converge.
+void reportDeadTimeFailure(std::int32_t& deadTimeFailures);
+
 }  // namespace photred

@@ -5,7 +5,7 @@
 // at the midpoint of the group's first and last time.
 #include "sky/sky_average.h"
 
-#include "sky/dead_time.h"
+#include "sky/corrected_walk.h"
 #include "sky/deviation.h"
 
 namespace photred {
@@ -55,11 +55,10 @@ bool joinsGroup(const SkyGroup& group, const Integration& sky) {
 void averageSky(NightScan& scan, std::uint8_t channel, std::uint8_t star, std::uint8_t filter, Real6 deadTime,
                 SampleFileState& skyFile, OutputFile& writer, std::int32_t& deadTimeFailures) {
   createSampleFile(skyFile, writer, SampleFileNames[channel]);
-  const Selection skyOfChannel{channel, star, filter, false};
+  CorrectedWalk walk{scan, Selection{channel, star, filter, false}, deadTime, deadTimeFailures};
   SkyGroup group;
   Integration sky{};
-  int recordNumber = 0;
-  while (nextSelected(scan, skyOfChannel, recordNumber, sky)) {
+  while (nextCorrected(walk, sky)) {
     if (!joinsGroup(group, sky)) {
       if (group.groupOpen) closeSkyGroup(group, writer);
       group.groupOpen = true;
@@ -69,7 +68,6 @@ void averageSky(NightScan& scan, std::uint8_t channel, std::uint8_t star, std::u
     }
     group.previousTime = sky.time;
     group.previousDuration = sky.duration;
-    correctDeadTime(deadTime, sky.rate, deadTimeFailures);
     group.rateSum = group.rateSum + sky.rate;  // exact for the first member: 0 + rate
     group.rates[group.memberCount++] = sky.rate;
   }

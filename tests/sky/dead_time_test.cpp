@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "fake_console.h"
 
@@ -136,6 +137,42 @@ TEST_F(DeadTime, TheToleranceIsTestedAsAtMostOneHundredth) {
     EXPECT_EQ(rate.value(), expected);
   }
   EXPECT_EQ(failures, 0);
+}
+
+// Rates corrected side by side: each gets what it gets on its own, those that
+// converge early wait for none, and one that fails (above 1/(e tau), or out
+// of the Real6 range) leaves the others alone.  No bell: the caller rings it.
+TEST_F(DeadTime, RatesCorrectedTogetherGetWhatEachGetsAlone) {
+  const struct {
+    long double deadTime;
+    std::vector<long double> rates;
+  } cases[] = {
+      {1e-6L, {100000.0L, 1000000.0L, 12.5L, 250000.0L, 314500.0L, 0.0L, 367000.0L, 5000.0L}},
+      {50e-9L, {100000.0L}},
+      {-1e-3L, {1000.0L, 0.0L, 1e-30L}},
+      {3e-8L, {}},
+  };
+  int passed = 0, failed = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.deadTime));
+    const int count = static_cast<int>(c.rates.size());
+    HeldReal6 together[kMaxCorrectedTogether];
+    bool converged[kMaxCorrectedTogether];
+    for (int i = 0; i < count; ++i) together[i] = c.rates[i];
+    correctDeadTimes(c.deadTime, together, count, converged);
+    EXPECT_EQ(screen.bells(), 0);
+    for (int i = 0; i < count; ++i) {
+      SCOPED_TRACE(static_cast<double>(c.rates[i]));
+      const Iteration alone = iterate(c.rates[i], c.deadTime);
+      const bool passes = alone.passingStep >= 1 && alone.passingStep <= 50;
+      EXPECT_EQ(converged[i], passes);
+      EXPECT_EQ(together[i].value(), passes ? alone.trial.value() : Real6(c.rates[i]).value());
+      passed += passes ? 1 : 0;
+      failed += passes ? 0 : 1;
+    }
+  }
+  EXPECT_GE(passed, 7);
+  EXPECT_GE(failed, 3);
 }
 
 TEST_F(DeadTime, TheBellOfAFailedCorrectionIsShownAtOnce) {
