@@ -46,6 +46,15 @@ inline long double extendedExp(long double x) {
     // number xi nearest x: hi * xi is exact and cancels against n.
     constexpr long double hi = 0xb.8aap-3L;
     constexpr long double lo = 0xe.ca5705fc2eefa2p-21L;
+    if (magnitude < 0.25L) {
+      // n and xi are (signed) zeros here: the steps below then leave
+      // f = hi * x + lo * x, and the scaling by 2^0 leaves the power alone.
+      // The same bits with fewer steps: the dead-time correction's case.
+      const long double f = hi * x + lo * x;
+      long double powerMinusOne;
+      asm("f2xm1" : "=t"(powerMinusOne) : "0"(f));
+      return powerMinusOne + 1.0L;
+    }
     long double log2e;
     asm("fldl2e" : "=t"(log2e));
     const long double n = exp_detail::nearestWhole(x * log2e);

@@ -20,6 +20,8 @@ void openSampleFile(SampleFileState& state, std::string_view name) {
   state.cacheFirst = static_cast<std::int16_t>(state.sampleCount + 1);
   state.position = 1;
   state.lastTime = 200000.0L;
+  state.slopeAnchor = 0;
+  state.slopeOther = 0;
 }
 
 }  // namespace photred

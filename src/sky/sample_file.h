@@ -37,6 +37,9 @@ struct SampleFileState {
   std::int16_t cacheFirst = 1;  // sample held in cache slot 1; sampleCount + 1: nothing cached
   std::int16_t position = 1;    // sample from which the next forward search starts
   HeldReal6 lastTime;           // seconds; sampleTime of sample `position`
+  std::int16_t slopeAnchor = 0;  // the pair of samples whose line's slope is kept (0: none)
+  std::int16_t slopeOther = 0;
+  HeldReal6 slope;               // counts per second per second
   CachedSample cache[kCacheRecords];
 };
 

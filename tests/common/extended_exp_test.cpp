@@ -24,13 +24,14 @@ TEST(ExtendedExp, GivesTheLibrarysBitsOverTheWholeRange) {
   test::RandomBits next(0x9E3779B97F4A7C15ull);
   for (int i = 0; i < 300000; ++i) {
     const long double significand = std::ldexp(static_cast<long double>(next() | (1ull << 63)), -63);  // [1, 2)
-    const int exponent = static_cast<int>(next() % 100) - 85;                                          // to 2^15
+    const int exponent = static_cast<int>(next() % 100) - (i % 2 == 0 ? 85 : 70);  // to 2^15, or 2^-70 to 2^29
     long double x = std::ldexp(significand, exponent);
     if (i % 3 != 0) x = -x;
     ASSERT_TRUE(sameBits(extendedExp(x), std::exp(x))) << static_cast<double>(x);
   }
   const long double inf = std::numeric_limits<long double>::infinity();
-  const long double edges[] = {0.0L,     -0.0L,    0x1p-67L,  -0x1p-67L, 0x1.fffffffffffffffep-68L,
+  const long double edges[] = {0.25L, -0.25L, 0x1.fffffffffffffffep-3L, -0x1.fffffffffffffffep-3L, 0.3466L, -0.3466L,
+                               0.0L,     -0.0L,    0x1p-67L,  -0x1p-67L, 0x1.fffffffffffffffep-68L,
                                1.0L,     -1.0L,    0.5L,      -0.5L,     11356.5L,
                                11357.0L, -11355.0L, -11400.0L, -11500.0L, 32767.9L,
                                32768.0L, -32768.0L, 1e30L,    -1e30L,    inf,

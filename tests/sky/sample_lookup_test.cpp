@@ -53,6 +53,16 @@ TEST_F(SampleLookup, FollowsTheWorkedSequenceOnThreeSamples) {
                         {200, 20, 2, 200}});
 }
 
+// A file written anew for the next filter has other samples under the same
+// numbers: nothing of the old file's lines may carry over to it.
+TEST_F(SampleLookup, AFileWrittenAnewIsLookedUpAfresh) {
+  open({{100, 10}, {200, 20}, {300, 40}});
+  expectLookups(state, {{150, 15, 1, 100}, {50, 5, 1, 100}, {160, 16, 1, 100}});
+  closeFile(state.file);
+  open({{100, 10}, {200, 50}, {300, 40}});
+  expectLookups(state, {{150, 30, 1, 100}, {160, 34, 1, 100}, {50, -10, 1, 100}, {250, 45, 2, 200}});
+}
+
 TEST_F(SampleLookup, TwoSamplesServeEveryTime) {
   open({{100, 10}, {200, 30}});
   expectLookups(state, {{50, 0, 1, 100}, {150, 20, 1, 100}, {250, 40, 2, 200}, {100, 10, 1, 100}, {200, 30, 1, 100}});
