@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/real6.h"
 #include "common/tables.h"
 
 namespace photred {
@@ -43,11 +44,29 @@ constexpr unsigned kScale = 100000;  // 10^kDecimals
 // The magnitude of `value` times 10^5, rounded to the nearest integer (a tie
 // to the even one), computed exactly from its binary significand.  False when
 // the magnitude is 2^40 or more, where the caller lets printf do the work.
+// Takes a magnitude; gives a 64-bit significand and an exponent with
+// magnitude = significand * 2^(exponent - 64), read off the bits of the x87
+// extended format where long double is that format.
+void splitBinary(long double magnitude, std::uint64_t& significand, int& exponent) {
+  if constexpr (real6_detail::kX87LongDouble) {
+    std::uint16_t biased = 0;
+    std::memcpy(&significand, &magnitude, 8);
+    std::memcpy(&biased, reinterpret_cast<const char*>(&magnitude) + 8, 2);
+    biased &= 0x7FFF;
+    if (biased != 0) {  // not 0, nor a subnormal
+      exponent = biased - 16382;
+      return;
+    }
+  }
+  const long double m = std::frexp(magnitude, &exponent);  // m in [0.5, 1)
+  significand = static_cast<std::uint64_t>(std::ldexp(m, 64));  // exact: 64 bits at most
+}
+
 bool scaledExactly(long double value, std::uint64_t& scaled) {
+  std::uint64_t significand = 0;
   int exponent = 0;
-  const long double m = std::frexp(std::fabs(value), &exponent);  // |value| = m * 2^exponent, m in [0.5, 1)
+  splitBinary(std::fabs(value), significand, exponent);  // |value| = significand * 2^(exponent - 64)
   if (exponent > 40) return false;
-  const auto significand = static_cast<std::uint64_t>(std::ldexp(m, 64));  // exact: 64 bits at most
   const int shift = 64 - exponent;  // |value| * 10^5 = significand * 10^5 / 2^shift, shift >= 24
   if (shift >= 128) {
     scaled = 0;  // below 2^-64: far below half a unit of the last decimal
