@@ -84,6 +84,8 @@ void eraseFile(std::string_view name) {
   check(fileSystem().erase(n), "erase", n);
 }
 
+void eraseIfPossible(std::string_view name) { fileSystem().erase(std::string(name)); }
+
 void abandonFile(File& file) {
   if (isOpen(file)) fileSystem().close(file.handle);
   file.handle = -1;

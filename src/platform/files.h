@@ -72,6 +72,9 @@ std::size_t readBytesAt(File& file, long byteOffset, void* buffer, std::size_t c
 long fileSize(File& file);  // bytes
 void closeFile(File& file);  // closes an open file; does nothing for a closed one
 void eraseFile(std::string_view name);
+// Erases the file `name` if it can, and says nothing if it cannot (there is
+// none, or it may not be erased): what follows reports any real trouble.
+void eraseIfPossible(std::string_view name);
 // Lets go of an open file without any check, as the end of the process
 // would: for a harness that runs photred many times in one process.
 void abandonFile(File& file);

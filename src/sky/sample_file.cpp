@@ -3,8 +3,14 @@
 
 namespace photred {
 
+// The earlier filter's file is erased, then a new one created, rather than
+// cut back to nothing: a written file cut to nothing makes the file system
+// push its contents to disk first (which costs milliseconds per file on
+// ext4), and a name that now stands for a link replaces the link, not what
+// it points to.
 void createSampleFile(SampleFileState& state, OutputFile& out, std::string_view name) {
   closeFile(state.file);
+  eraseIfPossible(name);
   createOutput(out, name);
 }
 

@@ -43,8 +43,9 @@ struct SampleFileState {
   CachedSample cache[kCacheRecords];
 };
 
-// Closes `state`'s file if it is still open from an earlier filter, then
-// creates the sample file `name` anew, empty, for writing through `out`.
+// Closes `state`'s file if it is still open from an earlier filter, erases
+// it, then creates the sample file `name` anew, empty, for writing through
+// `out`.
 void createSampleFile(SampleFileState& state, OutputFile& out, std::string_view name);
 void appendSample(OutputFile& out, const SampleRecord& sample);
 

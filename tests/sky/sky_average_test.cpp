@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "platform/run_end.h"
@@ -121,6 +124,24 @@ TEST_F(SkyAverage, TheFileIsCreatedAnewAfterItsReadingHandleIsClosed) {
   EXPECT_FALSE(isOpen(skyFile.file));
   EXPECT_FALSE(isOpen(writer.file));
   EXPECT_EQ(files.calls(test::Op::Create, "SKYA.TMP"), 0);
+}
+
+// The file of the earlier filter is erased before the new one is created:
+// a SKYA.TMP that is a link is replaced, and what it points to stays as it
+// was; where there is nothing to erase, nothing is said.
+TEST_F(SkyAverage, TheFileReplacesALinkOfItsNameAndLeavesItsTargetAlone) {
+  test::writeFileBytes(dir.file("precious.dat"), {1, 2, 3});
+  ASSERT_EQ(symlink("precious.dat", dir.file("SKYA.TMP").c_str()), 0);
+  openNight({integrationAt(skyA(), kT0, 1000)});
+  expectSamples(average(), {{kMid, 100}});
+  EXPECT_EQ(test::readFileBytes(dir.file("precious.dat")), (std::vector<std::uint8_t>{1, 2, 3}));
+  struct stat st {};
+  ASSERT_EQ(lstat(dir.file("SKYA.TMP").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(files.calls(test::Op::Erase, "SKYA.TMP"), 1);
+  EXPECT_EQ(failures, 0);
+  expectSamples(average(), {{kMid, 100}});  // again, over the file just written
+  EXPECT_EQ(screen.transcript, "");
 }
 
 TEST_F(SkyAverage, AFailedWriteEndsTheRun) {
