@@ -8,7 +8,9 @@
 // Arithmetic runs in long double: a Real6 converts implicitly to long double,
 // so an expression over Real6 values is evaluated in extended precision and
 // rounded once, when it is stored into a Real6 (construction or assignment).
-// Rounding is to nearest, ties to even.  A magnitude below the smallest Real6
+// Rounding is to nearest, ties to even.  A HeldReal6 (at the end) rounds in
+// the same way but keeps the value in the long double it rounds to, for the
+// working values of the passes that are never written to a file.  A magnitude below the smallest Real6
 // becomes 0; one above the largest (or a NaN) throws Real6RangeError, so that
 // an out-of-range value can never be stored silently.
 #pragma once
@@ -85,10 +87,11 @@ inline constexpr long double kSmallest = 0x1p-128L;
 // Where the x87 instructions are at hand, the value that `value` rounds to as
 // a Real6 is worked out in the floating-point registers by splitting it
 // (Veltkamp): with c = 2^24 + 1, g = c * value and held = g + (value - g),
-// held is `value` rounded to 64 - 24 = 40 significant bits, to nearest, ties
-// to even, since every step rounds so in the 64-bit significand.  Three
-// operations, no exponent taken apart: a chain of stored values then never
-// waits for six bytes to be read back.
+// held is `value` rounded to 64 - 24 = 40 significant bits, to nearest with
+// ties to even, as the split gives in binary arithmetic that itself rounds
+// so (the randomized test holds it to the portable conversion, ties
+// included).  Three operations, no exponent taken apart: a chain of stored
+// values then never waits for six bytes to be read back.
 #if defined(__x86_64__) || defined(__i386__)
 inline constexpr bool kX87Rounding = kX87LongDouble;
 
