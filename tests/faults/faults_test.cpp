@@ -11,20 +11,29 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "obs_fixture.h"
-#include "program_runner.h"
 
 namespace photred {
 namespace {
 
 using test::filesHere;
-using test::runProgram;
 using test::TempDir;
+
+// The built photred (PHOTRED_BINARY) with its answers on standard input, as
+// an operator's terminal shows its output: both streams together.
+test::ChildRun runProgram(const std::vector<std::string>& args, const std::string& answers) {
+  const char* binary = std::getenv("PHOTRED_BINARY");
+  if (binary == nullptr) throw std::runtime_error("PHOTRED_BINARY is not set");
+  return test::runChild(binary, args, answers, test::Streams::Together);
+}
 using Names = std::set<std::string>;
 
 const Names kSampleFiles = {"SKYA.TMP", "SKYB.TMP", "COMP.TMP"};
@@ -115,10 +124,10 @@ void runCases(const std::vector<FaultCase>& cases) {
     c.makeFiles();
     std::vector<std::uint8_t> before;
     if (isRegularFile("night.obs")) before = test::readFileBytes("night.obs");
-    test::ProgramOutcome run = runProgram(c.args, c.answers);
-    EXPECT_EQ(run.status, c.status) << run.output;
-    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
-    EXPECT_EQ(filesHere(), c.left) << run.output;
+    test::ChildRun run = runProgram(c.args, c.answers);
+    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    EXPECT_EQ(filesHere(), c.left) << run.out;
     if (isRegularFile("night.obs")) {
       EXPECT_EQ(test::readFileBytes("night.obs"), before);
     }
@@ -181,8 +190,8 @@ TEST(Faults, ReportsThatCannotBeCreatedOrWritten) {
 std::string reportOf(const std::function<void()>& makeFiles, const std::string& answers) {
   TempDir dir;
   makeFiles();
-  test::ProgramOutcome run = runProgram({"night.obs", "out.red"}, answers);
-  EXPECT_EQ(run.status, 0) << run.output;
+  test::ChildRun run = runProgram({"night.obs", "out.red"}, answers);
+  EXPECT_EQ(run.status, 0) << run.out;
   auto report = test::readFileBytes("out.red");
   return std::string(report.begin(), report.end());
 }
@@ -229,15 +238,15 @@ TEST(Faults, EndOfInputAtEveryPrompt) {
     TempDir dir;
     writeGoodNight();
     auto before = test::readFileBytes("night.obs");
-    test::ProgramOutcome run = runProgram({}, script({kEveryPrompt.begin(), kEveryPrompt.begin() + answered}));
+    test::ChildRun run = runProgram({}, script({kEveryPrompt.begin(), kEveryPrompt.begin() + answered}));
     // At the question whether to reduce more filters the end of input
     // answers no; everywhere else it stops the run.
     bool atMoreFilters = answered == 16 || answered == 18;
     bool complete = answered == kEveryPrompt.size();
-    EXPECT_EQ(run.status, complete || atMoreFilters ? 0 : 1) << run.output;
-    EXPECT_EQ(run.output.find(kInputEnded) != std::string::npos, !complete && !atMoreFilters) << run.output;
+    EXPECT_EQ(run.status, complete || atMoreFilters ? 0 : 1) << run.out;
+    EXPECT_EQ(run.out.find(kInputEnded) != std::string::npos, !complete && !atMoreFilters) << run.out;
     Names left = answered < kReportCreatedAfter ? Names{"night.obs"} : Names{"night.obs", "out.red"};
-    EXPECT_EQ(filesHere(), left) << run.output;
+    EXPECT_EQ(filesHere(), left) << run.out;
     EXPECT_EQ(test::readFileBytes("night.obs"), before);
   }
 }
@@ -335,12 +344,12 @@ TEST(Faults, SampleFileNamesNeverCostTheNightOrTheReport) {
     std::string inputFile = std::string(c.input).substr(std::string(c.input).starts_with("./") ? 2 : 0);
     test::writeNight(inputFile, observingRun(20));
     auto before = test::readFileBytes(inputFile);
-    test::ProgramOutcome run = runProgram({c.input, c.report}, kReduceV);
+    test::ChildRun run = runProgram({c.input, c.report}, kReduceV);
     if (!isRegularFile(inputFile)) {
-      ADD_FAILURE() << "the night is gone\n" << run.output;
+      ADD_FAILURE() << "the night is gone\n" << run.out;
       continue;
     }
-    EXPECT_EQ(test::readFileBytes(inputFile), before) << run.output;
+    EXPECT_EQ(test::readFileBytes(inputFile), before) << run.out;
     if (run.status != 0) continue;
     bool reportKept = false;
     for (const auto& name : filesHere()) {
@@ -348,7 +357,7 @@ TEST(Faults, SampleFileNamesNeverCostTheNightOrTheReport) {
       auto text = test::readFileBytes(name);
       reportKept = reportKept || std::string(text.begin(), text.end()).find("DATE: ") != std::string::npos;
     }
-    EXPECT_TRUE(reportKept) << run.output;
+    EXPECT_TRUE(reportKept) << run.out;
   }
 }
 

@@ -1,9 +1,5 @@
-// Child processes for the tool tests.
+// The helpers of the tool tests.
 #include "tool_runner.h"
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -22,33 +18,7 @@ std::string slurp(const std::string& path) {
 }  // namespace
 
 ToolRun runTool(const std::string& program, const std::vector<std::string>& args, const std::string& inputFile) {
-  const std::string outName = "tool-run.stdout", errName = "tool-run.stderr";
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    int in = open(inputFile.empty() ? "/dev/null" : inputFile.c_str(), O_RDONLY);
-    int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ToolRun run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = slurp(outName);
-  run.err = slurp(errName);
-  unlink(outName.c_str());
-  unlink(errName.c_str());
-  return run;
+  return runChild(program, args, inputFile.empty() ? std::string() : slurp(inputFile));
 }
 
 std::string obsdumpPath() { return OBSDUMP_BINARY; }

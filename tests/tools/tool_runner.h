@@ -1,23 +1,21 @@
-// Runs a built program as a child process for the tests of the companion
-// programs: arguments, an optional standard input file, and its standard
-// output, standard error and exit status kept.
+// What the tests of the companion programs share: running a built program
+// with an input file, the paths of the programs and of the sources, and
+// the fields, lines and words of what they read and write.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "obs_fixture.h"
 
 namespace photred::test {
 
-struct ToolRun {
-  int status = -1;  // exit status; 128 + signal number when killed by a signal
-  std::string out;
-  std::string err;
-};
+using ToolRun = ChildRun;
 
 // Runs `program` with `args` in the current directory; standard input comes
-// from `inputFile` (or /dev/null when empty).
+// from the file `inputFile` (nothing when empty); the two output streams
+// apart.
 ToolRun runTool(const std::string& program, const std::vector<std::string>& args, const std::string& inputFile = "");
 
 // The path of a built program whose path the build passed in, or of photred

@@ -1,14 +1,11 @@
-// Running the built program.  Standard input and output are anonymous
-// memory files, so the harness itself leaves nothing in the directory under
-// test.
-#include "program_runner.h"
+// Child processes for the tests of the built programs.
+#include "child_process.h"
 
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -21,7 +18,7 @@ int memoryFile(const char* name, const std::string& content) {
   std::size_t done = 0;
   while (done < content.size()) {
     ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n <= 0) throw std::runtime_error("cannot write the answers");
+    if (n <= 0) throw std::runtime_error("cannot write a child's input");
     done += static_cast<std::size_t>(n);
   }
   lseek(fd, 0, SEEK_SET);
@@ -55,30 +52,34 @@ int waitBounded(pid_t child) {
 
 }  // namespace
 
-ProgramOutcome runProgram(const std::vector<std::string>& args, const std::string& answers) {
-  const char* binary = std::getenv("PHOTRED_BINARY");
-  if (binary == nullptr) throw std::runtime_error("PHOTRED_BINARY is not set");
-  int in = memoryFile("answers", answers);
-  int out = memoryFile("output", "");
+ChildRun runChild(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                  Streams streams) {
+  const int in = memoryFile("input", input);
+  const int out = memoryFile("output", "");
+  const int err = streams == Streams::Apart ? memoryFile("errors", "") : out;
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(binary));
+  argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  pid_t child = fork();
+  const pid_t child = fork();
   if (child == 0) {
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
-    dup2(out, STDERR_FILENO);
-    execv(binary, argv.data());
+    dup2(err, STDERR_FILENO);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
-  ProgramOutcome outcome;
-  outcome.status = child > 0 ? waitBounded(child) : -1;
-  outcome.output = readAll(out);
+  ChildRun run;
+  run.status = child > 0 ? waitBounded(child) : -1;
+  run.out = readAll(out);
+  if (err != out) {
+    run.err = readAll(err);
+    close(err);
+  }
   close(in);
   close(out);
-  return outcome;
+  return run;
 }
 
 std::set<std::string> filesHere() {
