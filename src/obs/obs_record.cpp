@@ -42,8 +42,8 @@ Integration decodeRecord(const ObsRecord& r, const DecodingContext& context) {
   in.rate = in.duration > 0 ? count / in.duration : 0.0L;
   in.solarTime = (r.flags & kSolarBit) != 0;
   const ClockTime c = unpackClock(r);
-  const auto wholeMinutes = static_cast<long double>(3600 * c.hours + 60 * c.minutes);  // seconds, exact
-  in.time = wholeMinutes + (c.seconds + c.tenths / 10.0L) + in.duration / 2 -
+  const auto hoursAndMinutes = static_cast<long double>(3600 * c.hours + 60 * c.minutes);  // seconds, exact
+  in.time = hoursAndMinutes + (c.seconds + c.tenths / 10.0L) + in.duration / 2 -
             context.timeCorrection[in.solarTime ? 1 : 0];
   if (in.time < context.dayWrapReference) in.time = in.time + 86400.0L;
   in.star = r.star;

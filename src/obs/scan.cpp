@@ -5,6 +5,7 @@
 #include "obs/scan.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 
 #if defined(__SSE2__)
@@ -53,6 +54,7 @@ int firstSelected(const ObsRecord* records, int count, int from, const SelectedB
 
 int nextSelectedInBlock(NightScan& scan, const Selection& selection, int& recordNumber, Integration* out,
                         int capacity) {
+  assert(capacity >= 1);
   const SelectedBytes wanted = selectedBytes(selection);
   const int last = scan.obs.recordCount;
   int found = 0;
