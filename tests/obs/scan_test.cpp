@@ -13,6 +13,7 @@
 
 #include "fake_console.h"
 #include "fake_file_system.h"
+#include "night_fixture.h"
 #include "obs_fixture.h"
 
 namespace photred {
@@ -62,25 +63,7 @@ TEST(NextSelected, FindsEverySelectedRecordAcrossBlocksAndReadsEachBlockOnce) {
   closeFile(obs.file);
 }
 
-// A night opened for scanning in a temporary directory.
-class Scan : public ::testing::Test {
- protected:
-  void open(const std::vector<ObsRecord>& night) {
-    test::writeNight("n.obs", night);
-    openObservationFile(obs, "n.obs");
-    countRecords(obs);
-    trimRecordCount(obs);
-  }
-  void TearDown() override { closeFile(obs.file); }
-  test::TempDir dir;
-  test::FakeConsole screen;
-  ConsoleScope consoleScope{screen};
-  test::FakeFileSystem files;
-  FileSystemScope fileScope{files};
-  ObservationFile obs;
-  DecodingContext decoding;
-  NightScan scan{obs, decoding};
-};
+class Scan : public test::NightFixture {};
 
 // Batches of at most `capacity` from one block at a time: the numbers of
 // the records of each batch, and where recordNumber is left after it.
@@ -93,7 +76,7 @@ TEST_F(Scan, BatchesStayInOneBlockAndEndWhereTheBlockEnds) {
     f.count = n;
     night.push_back(test::makeRecord(f));
   }
-  open(night);
+  openNight(night);
   const Selection nine{0, 9, 3, true};
   const struct {
     std::vector<int> batch;
@@ -141,7 +124,7 @@ TEST_F(Scan, TheBlockSearchTakesWhatTheRecordTestTakes) {
       default: r = taken, r.flags = static_cast<std::uint8_t>(taken.flags | 0x40); break;  // a skip bit
     }
   }
-  open(night);
+  openNight(night);
   std::vector<int> expected;
   for (int n = 1; n <= obs.recordCount; ++n) {
     if (selects(wanted, night[n - 1])) expected.push_back(n);

@@ -1,6 +1,7 @@
-// Shared by the sky and comparison tests: a fixture night opened as the run
-// opens it, and sample files written and read back as plain 12-byte records
-// (time, value), so that the tests see exactly the bytes the passes wrote.
+// Shared by the sky and comparison tests: sample files written and read back
+// as plain 12-byte records (time, value), so that the tests see exactly the
+// bytes the passes wrote, and the integrations of their fixture nights (the
+// nights themselves open through night_fixture.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_console.h"
-#include "fake_file_system.h"
-#include "obs/block_reader.h"
-#include "obs/scan.h"
+#include "night_fixture.h"
 #include "obs_fixture.h"
 #include "sky/sample_file.h"
 
@@ -51,34 +49,6 @@ inline void expectSamples(const std::vector<Sample>& got, const std::vector<Samp
     EXPECT_TRUE(sameStored(Real6(got[i].value), Real6(expected[i].value))) << static_cast<double>(got[i].value);
   }
 }
-
-// A night in a fresh current directory, with a fake console and a counting
-// file system, opened as the run opens it (trailing empty records dropped,
-// no clock correction).
-class NightFixture : public ::testing::Test {
- protected:
-  ~NightFixture() override {
-    abandonFile(obs.file);
-    abandonFile(writer.file);
-  }
-  void openNight(const std::vector<ObsRecord>& records) {
-    writeNight(dir.file("night.obs"), records);
-    openObservationFile(obs, dir.file("night.obs"));
-    countRecords(obs);
-    trimRecordCount(obs);
-  }
-
-  TempDir dir;
-  FakeConsole screen;
-  ConsoleScope consoleScope{screen};
-  FakeFileSystem files;
-  FileSystemScope fileScope{files};
-  ObservationFile obs;
-  DecodingContext decoding;
-  NightScan scan{obs, decoding};
-  OutputFile writer;
-  std::int32_t failures = 0;
-};
 
 inline constexpr double kT0 = 72000.0;  // 20:00, seconds of the day: where the fixture nights start
 

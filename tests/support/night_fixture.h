@@ -1,0 +1,48 @@
+// A fixture night opened as the run opens it, for the tests of everything
+// that walks the night: a fresh current directory, a fake console and a
+// counting file system.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "fake_console.h"
+#include "fake_file_system.h"
+#include "obs/block_reader.h"
+#include "obs/scan.h"
+#include "obs_fixture.h"
+#include "platform/files.h"
+
+namespace photred::test {
+
+// A night in a fresh current directory, with a fake console and a counting
+// file system, opened as the run opens it (trailing empty records dropped,
+// no clock correction).
+class NightFixture : public ::testing::Test {
+ protected:
+  ~NightFixture() override {
+    abandonFile(obs.file);
+    abandonFile(writer.file);
+  }
+  void openNight(const std::vector<ObsRecord>& records) {
+    writeNight(dir.file("night.obs"), records);
+    openObservationFile(obs, dir.file("night.obs"));
+    countRecords(obs);
+    trimRecordCount(obs);
+  }
+
+  TempDir dir;
+  FakeConsole screen;
+  ConsoleScope consoleScope{screen};
+  FakeFileSystem files;
+  FileSystemScope fileScope{files};
+  ObservationFile obs;
+  DecodingContext decoding;
+  NightScan scan{obs, decoding};
+  OutputFile writer;
+  std::int32_t failures = 0;
+};
+
+}  // namespace photred::test
