@@ -5,16 +5,14 @@
 
 #include "fake_console.h"
 #include "fake_file_system.h"
+#include "night_fixture.h"
 #include "obs_fixture.h"
 #include "platform/run_end.h"
 
 namespace photred {
 namespace {
 
-using test::FakeConsole;
-using test::FakeFileSystem;
 using test::Op;
-using test::TempDir;
 
 // Records numbered by their star byte (n mod 256) and a nonzero duration,
 // so that any record can be recognised.
@@ -29,7 +27,8 @@ std::vector<ObsRecord> numbered(int count) {
   return v;
 }
 
-class BlockReader : public ::testing::Test {
+// The night fixture, with the night opened and counted but not trimmed.
+class BlockReader : public test::NightFixture {
  protected:
   void open(const std::vector<ObsRecord>& records, bool pad = true, std::size_t extra = 0) {
     test::writeNight(dir.file("n.obs"), records, pad, extra);
@@ -40,12 +39,6 @@ class BlockReader : public ::testing::Test {
     const ObsRecord& r = fetchRecord(obs, n);
     return r.star + 256 * (r.filterSky & 0x7F);
   }
-  TempDir dir;
-  FakeConsole screen;
-  ConsoleScope consoleScope{screen};
-  FakeFileSystem files;
-  FileSystemScope fileScope{files};
-  ObservationFile obs;
 };
 
 TEST_F(BlockReader, ClampsRecordNumbers) {
