@@ -4,6 +4,7 @@
 # temporary directory; then shows the first lines of the report.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
 build="$root/build-example"
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
