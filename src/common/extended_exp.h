@@ -12,7 +12,7 @@
 #include <cmath>
 #include <limits>
 
-#include "common/real6.h"
+#include "common/x87_layout.h"
 
 namespace photred {
 
@@ -31,7 +31,7 @@ inline long double nearestWhole(long double v) {
 // Takes x; gives e^x.  An x of 2^15 or more in magnitude gives +infinity or
 // 0; one below 2^-67 in magnitude gives 1 + x.
 inline long double extendedExp(long double x) {
-  if constexpr (!real6_detail::kX87LongDouble) {
+  if constexpr (!x87::kIsLongDouble) {
     return std::exp(x);
   } else {
     const long double magnitude = __builtin_fabsl(x);

@@ -19,8 +19,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <stdexcept>
+
+#include "common/x87_layout.h"
 
 namespace photred {
 
@@ -32,24 +33,17 @@ class Real6RangeError : public std::range_error {
 
 namespace real6_detail {
 
-// Where long double is the x87 extended format (64-bit significand with an
-// explicit leading bit, 15-bit exponent biased by 16383), a Real6 is decoded
+// Where long double is the x87 extended format, a Real6 is decoded
 // straight into its bits: every Real6 read in arithmetic goes through here.
-inline constexpr bool kX87LongDouble = std::numeric_limits<long double>::digits == 64 &&
-                                       std::numeric_limits<long double>::max_exponent == 16384;
-
 inline long double decodeX87(const std::array<std::uint8_t, 6>& b) {
   if (b[0] == 0) return 0.0L;
   std::uint64_t fraction = 0;
   for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | b[i];
   const std::uint64_t hidden = std::uint64_t{1} << 39;
   const std::uint64_t significand = (hidden | (fraction & (hidden - 1))) << 24;
-  auto signAndExponent = static_cast<std::uint16_t>(b[0] - 129 + 16383);
-  if ((b[5] & 0x80) != 0) signAndExponent |= 0x8000;
-  long double value = 0.0L;  // the padding bytes beyond the ten are never read
-  std::memcpy(&value, &significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&value) + 8, &signAndExponent, 2);
-  return value;
+  auto signAndExponent = static_cast<std::uint16_t>(b[0] - 129 + x87::kExponentBias);
+  if ((b[5] & 0x80) != 0) signAndExponent |= x87::kSignBit;
+  return x87::valueOf(significand, signAndExponent);
 }
 
 // The other way, a value is rounded on its bits and the six bytes are stored
@@ -57,16 +51,13 @@ inline long double decodeX87(const std::array<std::uint8_t, 6>& b) {
 // stored form as the six bytes of an integer, least significant byte first.
 inline std::uint64_t packX87(long double value) {
   constexpr std::uint64_t hidden = std::uint64_t{1} << 39;
-  std::uint64_t significand;
-  std::uint16_t signAndExponent;
-  std::memcpy(&significand, &value, 8);
-  std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&value) + 8, 2);
-  const int biasedX87 = signAndExponent & 0x7FFF;
-  if (biasedX87 == 0x7FFF) throw Real6RangeError();                 // infinity or NaN
-  if (biasedX87 == 0 || (significand >> 63) == 0) return 0;       // zero, or far below the smallest Real6
-  int exponent = biasedX87 - 16383;                                 // value = 1.xxx * 2^exponent
-  std::uint64_t q = significand >> 24;                              // the leading 40 bits
-  const std::uint64_t rest = significand & 0xFFFFFF;
+  const x87::Bits bits = x87::bitsOf(value);
+  const int biasedX87 = bits.signAndExponent & x87::kExponentMask;
+  if (biasedX87 == x87::kExponentMask) throw Real6RangeError();                // infinity or NaN
+  if (biasedX87 == 0 || (bits.significand & x87::kLeadingBit) == 0) return 0;  // zero, or far below the smallest Real6
+  int exponent = biasedX87 - x87::kExponentBias;                               // value = 1.xxx * 2^exponent
+  std::uint64_t q = bits.significand >> 24;                                    // the leading 40 bits
+  const std::uint64_t rest = bits.significand & 0xFFFFFF;
   if (rest > 0x800000 || (rest == 0x800000 && (q & 1u) != 0)) ++q;  // to nearest, ties to even
   if (q == (hidden << 1)) {
     q >>= 1;
@@ -75,8 +66,8 @@ inline std::uint64_t packX87(long double value) {
   const int biased = exponent + 129;
   if (biased > 255) throw Real6RangeError();
   if (biased < 1) return 0;
-  return static_cast<std::uint64_t>(biased) | (q - hidden) << 8 | static_cast<std::uint64_t>(signAndExponent >> 15)
-                                                                         << 47;
+  return static_cast<std::uint64_t>(biased) | (q - hidden) << 8 |
+         static_cast<std::uint64_t>(bits.signAndExponent >> 15) << 47;
 }
 
 // The largest and smallest positive Real6 magnitudes: (2^40 - 1) * 2^87 and
@@ -93,7 +84,7 @@ inline constexpr long double kSmallest = 0x1p-128L;
 // included).  Three operations, no exponent taken apart: a chain of stored
 // values then never waits for six bytes to be read back.
 #if defined(__x86_64__) || defined(__i386__)
-inline constexpr bool kX87Rounding = kX87LongDouble;
+inline constexpr bool kX87Rounding = x87::kIsLongDouble;
 
 // Takes a value; gives the value it rounds to as a Real6 (0 for a magnitude
 // below the smallest).  Throws Real6RangeError as storing it would.
@@ -170,7 +161,7 @@ class Real6 {
  private:
   // Rounds `value` into bytes_; the one place where a Real6 gets a new value.
   void store(long double value) {
-    if constexpr (real6_detail::kX87LongDouble && std::endian::native == std::endian::little) {
+    if constexpr (x87::kIsLongDouble && std::endian::native == std::endian::little) {
       const std::uint64_t packed = real6_detail::packX87(value);
       std::memcpy(bytes_.data(), &packed, 6);
     } else {
@@ -178,7 +169,7 @@ class Real6 {
     }
   }
   static long double decode(const Bytes& bytes) {
-    if constexpr (real6_detail::kX87LongDouble) {
+    if constexpr (x87::kIsLongDouble) {
       return real6_detail::decodeX87(bytes);
     } else {
       return decodePortable(bytes);

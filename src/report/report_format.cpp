@@ -11,6 +11,7 @@
 
 #include "common/real6.h"
 #include "common/tables.h"
+#include "common/x87_layout.h"
 
 namespace photred {
 namespace {
@@ -48,13 +49,12 @@ constexpr unsigned kScale = 100000;  // 10^kDecimals
 // magnitude = significand * 2^(exponent - 64), read off the bits of the x87
 // extended format where long double is that format.
 void splitBinary(long double magnitude, std::uint64_t& significand, int& exponent) {
-  if constexpr (real6_detail::kX87LongDouble) {
-    std::uint16_t biased = 0;
-    std::memcpy(&significand, &magnitude, 8);
-    std::memcpy(&biased, reinterpret_cast<const char*>(&magnitude) + 8, 2);
-    biased &= 0x7FFF;
+  if constexpr (x87::kIsLongDouble) {
+    const x87::Bits bits = x87::bitsOf(magnitude);
+    const int biased = bits.signAndExponent & x87::kExponentMask;
     if (biased != 0) {  // not 0, nor a subnormal
-      exponent = biased - 16382;
+      significand = bits.significand;
+      exponent = biased - (x87::kExponentBias - 1);  // the leading bit stands for 2^(exponent - 1)
       return;
     }
   }
