@@ -18,8 +18,7 @@
 namespace photred {
 namespace {
 
-constexpr int kRingSize = 30;  // a full window of at most 29 and the entry beside it
-[[maybe_unused]] constexpr int kMaxSmoothingPoints = kRingSize - 1;  // checked in debug builds
+constexpr int kRingSize = kMaxSmoothingPoints + 1;  // a full window and the entry beside it
 constexpr long double kComparisonRejection = 0.3L;  // relative deviation from the window mean
 
 enum class Phase { RampUp, Full, RampDown, SegmentDone };

@@ -11,6 +11,9 @@
 
 namespace photred {
 
+// The widest window the comparison smoothing holds, points.
+inline constexpr std::int16_t kMaxSmoothingPoints = 29;
+
 // Creates COMP.TMP anew (closing `compFile`'s reading handle first), writes
 // the smoothed series through `writer` and closes it.  `smoothingPoints` is
 // odd, 1..29; `deadTimeB` is channel B's dead time in seconds; `skyB` is the

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "comp/smoothing.h"
 #include "obs/obs_record.h"
 #include "platform/console.h"
 #include "run/input.h"
@@ -134,7 +135,7 @@ void askStarsAndWindow(RunSettings& settings) {
   readByteNumber(settings.starOfChannel[1]);
   for (;;) {
     c.write(kWindowPrompt);
-    auto points = static_cast<std::int16_t>(askWithDefault(NumberKind::Integer, 7.0L));
+    auto points = static_cast<std::int16_t>(askWithDefault(NumberKind::Integer, kDefaultSmoothingPoints));
     if (points % 2 != 1) continue;  // even, zero and negative widths: asked again without a word
     if (points > kMaxSmoothingPoints) {
       c.write("\r\aThe smoothing window holds at most " + std::to_string(kMaxSmoothingPoints) + " points.");

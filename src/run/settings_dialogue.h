@@ -12,11 +12,6 @@
 
 namespace photred {
 
-// The default dead time of both channels, seconds.
-inline constexpr long double kDefaultDeadTime = 3e-08L;
-// The widest smoothing window the comparison smoothing holds, points.
-inline constexpr std::int16_t kMaxSmoothingPoints = 29;
-
 // What askWithDefault takes: a real (rounded to Real6) or a 16-bit integer.
 enum class NumberKind { Real, Integer };
 
