@@ -1,6 +1,8 @@
 // The run driver's own questions: another report name while the report would
 // be the observation file, and the filter loop with its question whether more
 // filters are to be reduced.
+#include "run/run_dialogue.h"
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -11,7 +13,6 @@
 #include "platform/files.h"
 #include "run/filter_pass.h"
 #include "run/input.h"
-#include "run/settings_dialogue.h"
 
 namespace photred {
 

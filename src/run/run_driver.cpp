@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/run_end.h"
 #include "run/input.h"
+#include "run/run_dialogue.h"
 #include "run/settings_dialogue.h"
 
 namespace photred {

@@ -10,7 +10,7 @@
 #include "obs_fixture.h"
 #include "run_fixture.h"
 #include "run/run_driver.h"
-#include "run/settings_dialogue.h"
+#include "run/run_dialogue.h"
 
 namespace photred {
 namespace {
