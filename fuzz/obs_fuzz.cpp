@@ -2,12 +2,13 @@
 //
 // The bytes become an observation file in a private directory, which is
 // opened, counted, trimmed and read record by record exactly as a run does;
-// every record the reader hands out must be the one stored at its place in
-// the file, the trimmed count must end at the last record with a duration,
-// the upward walk must find exactly the records its selection takes, and
-// decoding (with a clock correction taken from the input) must never fail
-// and give only values within their ranges.  Every 16-byte piece of the
-// input is also decoded directly, whatever the file's size.
+// the verdict on the night must be the one its bytes call for, every record
+// the reader hands out must be the one stored at its place in the file, the
+// trimmed count must end at the last record with a duration, the upward walk
+// must find exactly the records its selection takes, and decoding (with a
+// clock correction taken from the input) must never fail and give only values
+// within their ranges.  Every 16-byte piece of the input is also decoded
+// directly, whatever the file's size.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -65,26 +66,30 @@ int expectedRecordCount(const std::uint8_t* data, long units) {
   return n;
 }
 
+// The verdict the night's preparation must give on `units` whole units of `data`.
+NightRefusal expectedRefusal(const std::uint8_t* data, long units) {
+  if (units > kMaxUnits) return NightRefusal::TooLarge;
+  if (units == 0) return NightRefusal::ShorterThanUnit;
+  return expectedRecordCount(data, units) == 0 ? NightRefusal::NoIntegration : NightRefusal::None;
+}
+
 void checkReader(const std::uint8_t* data, std::size_t size, DecodingContext context) {
   writeNight(data, size);
   ObservationFile obs;
-  openObservationFile(obs, kNightName);
+  const NightRefusal refusal = openNight(obs, kNightName, false);
   if (obs.units != static_cast<long>(size / kUnitBytes)) fuzz::fail("the file's units are miscounted");
-  if (obs.units > kMaxUnits) {
+  if (refusal != expectedRefusal(data, obs.units)) fuzz::fail("the night's verdict is wrong");
+  if (refusal == NightRefusal::TooLarge) {
     closeFile(obs.file);
     return;
   }
-  countRecords(obs);
-  if (obs.recordCount >= 1) {
-    checkDecoded(fetchRecord(obs, 1), context);
-    setDayWrapReference(context, decodeRecord(fetchRecord(obs, 1), context).time);
-  }
-  trimRecordCount(obs);
   if (obs.recordCount != expectedRecordCount(data, obs.units)) fuzz::fail("the trimmed record count is wrong");
-  if (obs.recordCount == 0) {
+  if (refusal != NightRefusal::None) {
     closeFile(obs.file);
     return;
   }
+  checkDecoded(fetchRecord(obs, 1), context);
+  takeFirstRecord(obs, context);
 
   // Every record by number, then the clamped numbers, then a walk that
   // selects what some record of the file holds.

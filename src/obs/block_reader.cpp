@@ -1,4 +1,5 @@
-// The block reader.
+// The block reader and the preparation of the night: one count and one
+// trimming per run, and the verdict.
 #include "obs/block_reader.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ void openObservationFile(ObservationFile& obs, std::string_view name) {
 }
 
 void countRecords(ObservationFile& obs) {
-  obs.recordCount = static_cast<std::int16_t>(obs.units * kRecordsPerUnit);
+  obs.recordCount = static_cast<std::int16_t>(wholeUnitRecords(obs));
   obs.currentBlock = -1;
 }
 
@@ -41,6 +42,36 @@ void trimRecordCount(ObservationFile& obs) {
     --n;
   }
   obs.recordCount = static_cast<std::int16_t>(n);
+}
+
+std::string_view refusalText(NightRefusal reason) {
+  switch (reason) {
+    case NightRefusal::None: return {};
+    case NightRefusal::SampleFileName:
+      return "has the name of a temporary file (SKYA.TMP, SKYB.TMP, COMP.TMP), which every filter rewrites: give "
+             "the night another name.";
+    case NightRefusal::TooLarge: return "is too large: at most 4095 units of 128 bytes (32,760 records) can be reduced.";
+    case NightRefusal::ShorterThanUnit: return "holds no integration: it is shorter than 128 bytes.";
+    case NightRefusal::NoIntegration: return "holds no integration: no record with a nonzero duration.";
+  }
+  return {};
+}
+
+NightRefusal openNight(ObservationFile& obs, std::string_view name, bool namesSampleFile) {
+  openObservationFile(obs, name);
+  if (namesSampleFile) return NightRefusal::SampleFileName;
+  if (obs.units > kMaxUnits) return NightRefusal::TooLarge;
+  countRecords(obs);
+  if (obs.recordCount == 0) return NightRefusal::ShorterThanUnit;
+  trimRecordCount(obs);
+  if (obs.recordCount == 0) return NightRefusal::NoIntegration;
+  return NightRefusal::None;
+}
+
+Integration takeFirstRecord(ObservationFile& obs, DecodingContext& decoding) {
+  const Integration first = decodeRecord(fetchRecord(obs, 1), decoding);
+  setDayWrapReference(decoding, first.time);
+  return first;
 }
 
 }  // namespace photred

@@ -1,8 +1,12 @@
-// The open observation file and record-by-number access to it through one
-// 8 KB block buffer of 512 records.  A block is read only when a record of
-// another block is asked for, so a pass that walks the file upward reads each
-// block once.  The file is read in 128-byte units of 8 records; a final part
-// shorter than a unit is never counted.
+// The open observation file: its preparation for a run (opened, its records
+// counted and its trailing empty records dropped, once, and the verdict
+// whether the passes can use it), and record-by-number access to it through
+// one 8 KB block buffer of 512 records.  A block is read only when a record
+// of another block is asked for, so a pass that walks the file upward reads
+// each block once.  The file is read in 128-byte units of 8 records; a final
+// part shorter than a unit is never counted.  photred, obsdump, the fuzz
+// targets and the tests all prepare a night through openNight, so that each
+// of them reads exactly the records photred reduces.
 #pragma once
 
 #include <cstdint>
@@ -30,10 +34,57 @@ struct ObservationFile {
 
 // Opens the file for reading and notes its size in units.
 void openObservationFile(ObservationFile& obs, std::string_view name);
-// recordCount := 8 * whole units; no block loaded.  Precondition: units <= 4095.
+// The records in the file's whole units.
+inline int wholeUnitRecords(const ObservationFile& obs) { return static_cast<int>(obs.units * kRecordsPerUnit); }
+// recordCount := wholeUnitRecords; no block loaded.  Precondition: units <= 4095.
 void countRecords(ObservationFile& obs);
 // Drops the trailing records whose three duration bytes are all zero.
 void trimRecordCount(ObservationFile& obs);
+
+// Why a night cannot be reduced.
+enum class NightRefusal : std::uint8_t {
+  None,             // it can
+  SampleFileName,   // its name is that of a sample file, which every filter pass rewrites
+  TooLarge,         // more than kMaxUnits units: the record count would not fit its 16 bits
+  ShorterThanUnit,  // not one whole 128-byte unit
+  NoIntegration,    // no record with a nonzero duration
+};
+
+// The words of a refusal, to follow the file's name ("NIGHT.obs is too
+// large: ..."); empty for NightRefusal::None.
+std::string_view refusalText(NightRefusal reason);
+
+// Opens and prepares a night.
+//
+// Given:
+//   name             the observation file's name
+//   namesSampleFile  true when `name` names one of the sample files (the
+//                    caller's file-name rules decide; false where nothing is
+//                    written, as in obsdump)
+// Returned:
+//   obs              open, with units (whole 128-byte units) and recordCount
+//                    (the records the passes read: up to the last with a
+//                    duration); the block that trimming read stays loaded
+//   (function)       NightRefusal::None, or the first reason in the order of
+//                    the enumeration why the night cannot be reduced
+// Throws:
+//   RunEnded after the fatal report when the file cannot be opened or sized.
+// Notes:
+//   The file stays open after a refusal too; its records are counted only
+//   when it is not too large, and trimmed only when it holds a whole unit.
+NightRefusal openNight(ObservationFile& obs, std::string_view name, bool namesSampleFile);
+
+// Makes record 1 the day-wrap reference.
+//
+// Given:
+//   obs       a night that openNight found usable (recordCount >= 1)
+//   decoding  the clock correction already set (setTimeCorrection)
+// Returned:
+//   decoding  the day-wrap reference: record 1's time (s), as decoded with
+//             the reference -1
+//   (function) record 1 decoded so: the night's date, zone and time kind
+Integration takeFirstRecord(ObservationFile& obs, DecodingContext& decoding);
+
 // The slot (1..512) of blockBuffer that holds record n, clamped to
 // 1..recordCount, after loading its block if needed.  Precondition:
 // recordCount >= 1.

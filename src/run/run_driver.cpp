@@ -21,24 +21,18 @@ constexpr std::string_view kNote = "    (observation time = time of START of dur
 constexpr std::string_view kCreditProgram = "photred 1.0.0 - differential photometry of a two-channel photometer";
 constexpr std::string_view kCreditManual = "Manual: README.md beside the program; photred --help for the usage";
 
-// Refuses, before anything is created, an observation file that the run
-// cannot use: one under a sample file's name (the first filter would
-// overwrite it), one too large for the 16-bit record count, or one without a
-// single record that holds a duration.
-void refuseUnusableFile(RunState& run) {
-  std::string reason;
-  if (namesSampleFile(run.inputName)) {
-    reason = " has the name of a temporary file (SKYA.TMP, SKYB.TMP, COMP.TMP), which every filter "
-             "rewrites: give the night another name.";
-  } else if (run.obs.units > kMaxUnits) {
-    reason = " is too large: at most 4095 units of 128 bytes (32,760 records) can be reduced.";
-  } else {
-    countRecords(run.obs);
-    if (run.obs.recordCount > 0) trimRecordCount(run.obs);
-    if (run.obs.recordCount > 0) return;
-    reason = " holds no integration: no record with a nonzero duration.";
-  }
-  console().write("INPUT DATA File " + run.inputName + reason + "\r\n");
+// Opens the observation file and prepares it (counted and trimmed, once), or
+// refuses, before anything is created, a night that the run cannot use: one
+// under a sample file's name (the first filter would overwrite it), one too
+// large for the 16-bit record count, or one without a single record that
+// holds a duration.
+void openInputNight(RunState& run) {
+  NightRefusal refusal = openNight(run.obs, run.inputName, namesSampleFile(run.inputName));
+  if (refusal == NightRefusal::None) return;
+  // A file shorter than one unit is refused in the words of one without an
+  // integration.
+  if (refusal == NightRefusal::ShorterThanUnit) refusal = NightRefusal::NoIntegration;
+  console().write("INPUT DATA File " + run.inputName + " " + std::string(refusalText(refusal)) + "\r\n");
   console().flush();
   throw RunEnded{1};
 }
@@ -55,8 +49,7 @@ void obtainInputFile(RunState& run, int argc, const char* const* argv) {
   c.moveTo(1, row);
   c.clearToEndOfLine();
   c.write(" INPUT DATA File : " + run.inputName + "\r\n");
-  openObservationFile(run.obs, run.inputName);
-  refuseUnusableFile(run);
+  openInputNight(run);
 }
 
 void obtainOutputFile(RunState& run, int argc, const char* const* argv) {
@@ -75,16 +68,13 @@ void obtainOutputFile(RunState& run, int argc, const char* const* argv) {
   createOutput(run.report, run.outputName);
 }
 
-// Counts the records, takes the night's facts and the day-wrap reference from
-// record 1 (before the trimming), then drops the trailing empty records.
-void prepareObservationFile(RunState& run) {
-  countRecords(run.obs);
-  Integration first = decodeRecord(fetchRecord(run.obs, 1), run.decoding);
+// Takes the night's facts and the day-wrap reference from record 1, decoded
+// with the clock correction just asked.
+void takeNightFacts(RunState& run) {
+  const Integration first = takeFirstRecord(run.obs, run.decoding);
   run.night.dateText = formatDate(first.date);
   run.night.zone = first.zone;
   run.night.solarTime = first.solarTime;
-  setDayWrapReference(run.decoding, first.time);
-  trimRecordCount(run.obs);
 }
 
 void eraseCreatedSampleFiles(RunState& run) {
@@ -102,7 +92,7 @@ void runSteps(RunState& run, int argc, const char* const* argv) {
   for (bool& created : run.sampleFileCreated) created = false;
   askCorrections(run.settings);
   setTimeCorrection(run.decoding, run.settings.solarCorrection);
-  prepareObservationFile(run);
+  takeNightFacts(run);
   askStarsAndWindow(run.settings);
   runFilterLoop(run);
   finishRun(run);

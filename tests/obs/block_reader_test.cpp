@@ -1,4 +1,6 @@
-// The block reader: counting, clamping, block boundaries, partial units, trimming.
+// The block reader: counting, clamping, block boundaries, partial units,
+// trimming; and the night's preparation: its verdict, one count and one
+// trimming, and record 1 as the day-wrap reference.
 #include "obs/block_reader.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +113,77 @@ TEST_F(BlockReader, ARecordWithAZeroDurationInsideTheFileStaysCounted) {
   open(records);
   trimRecordCount(obs);
   EXPECT_EQ(obs.recordCount, 12);
+}
+
+struct NightCase {
+  const char* what;
+  std::size_t records;  // numbered ones, then zero records
+  std::size_t zeroRecords;
+  std::size_t extraBytes;
+  bool namesSampleFile;
+  NightRefusal refusal;
+  int recordCount;  // after the preparation
+};
+
+TEST_F(BlockReader, TheNightsVerdictAndItsRecordCount) {
+  const NightCase cases[] = {
+      {"a usable night, trimmed", 10, 6, 0, false, NightRefusal::None, 10},
+      {"the largest night is usable", 4095 * 8, 0, 0, false, NightRefusal::None, 32760},
+      {"one unit more is too large, and not counted", 4096 * 8, 0, 0, false, NightRefusal::TooLarge, 0},
+      {"too large and under a sample file's name: the name first", 4096 * 8, 0, 0, true,
+       NightRefusal::SampleFileName, 0},
+      {"a sample file's name, not counted", 10, 6, 0, true, NightRefusal::SampleFileName, 0},
+      {"seven records are shorter than one unit", 7, 0, 0, false, NightRefusal::ShorterThanUnit, 0},
+      {"no bytes at all", 0, 0, 0, false, NightRefusal::ShorterThanUnit, 0},
+      {"one unit of zero records holds no integration", 0, 8, 0, false, NightRefusal::NoIntegration, 0},
+      {"bytes after the last whole unit are not read", 8, 0, 100, false, NightRefusal::None, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ObsRecord> records = numbered(static_cast<int>(c.records));
+    records.resize(c.records + c.zeroRecords, ObsRecord{});
+    test::writeNight(dir.file("n.obs"), records, false, c.extraBytes);
+    EXPECT_EQ(photred::openNight(obs, dir.file("n.obs"), c.namesSampleFile), c.refusal);
+    EXPECT_EQ(obs.recordCount, c.recordCount);
+    EXPECT_EQ(refusalText(c.refusal).empty(), c.refusal == NightRefusal::None);
+    EXPECT_TRUE(isOpen(obs.file));
+    closeFile(obs.file);
+  }
+}
+
+// Preparing a night of three blocks reads one block (the last, for the
+// trimming); record 1 loads block 0, and a pass then needs only the others.
+TEST_F(BlockReader, TheNightIsCountedAndTrimmedOnce) {
+  std::vector<ObsRecord> records = numbered(1100);
+  records.resize(1200, ObsRecord{});
+  test::writeNight(dir.file("n.obs"), records);
+  ASSERT_EQ(photred::openNight(obs, dir.file("n.obs"), false), NightRefusal::None);
+  EXPECT_EQ(obs.recordCount, 1100);
+  EXPECT_EQ(files.calls(Op::Read, "n.obs"), 1);
+  takeFirstRecord(obs, decoding);
+  EXPECT_EQ(files.calls(Op::Read, "n.obs"), 2);
+  for (int n = 1; n <= obs.recordCount; ++n) ASSERT_EQ(recordNumberAt(n), n);
+  EXPECT_EQ(files.calls(Op::Read, "n.obs"), 4);
+}
+
+// Record 1 is decoded with the clock correction and the reference -1; its
+// time becomes the reference, so that a later record before it (after
+// midnight) gets 24 hours more.
+TEST_F(BlockReader, TheFirstRecordIsTheDayWrapReference) {
+  test::ObsFields late;
+  test::atSeconds(late, 86390.0);  // 23:59:50, 10 s: middle 86395 s
+  test::ObsFields early;
+  test::atSeconds(early, 10.0);  // 00:00:10: middle 15 s
+  test::writeNight(dir.file("n.obs"), {test::makeRecord(late), test::makeRecord(early)});
+  ASSERT_EQ(photred::openNight(obs, dir.file("n.obs"), false), NightRefusal::None);
+  setTimeCorrection(decoding, 5.0L);  // solar seconds, CLOCK - TRUE
+  const Integration first = takeFirstRecord(obs, decoding);
+  EXPECT_EQ(first.time.value(), 86390.0L);
+  EXPECT_EQ(decoding.dayWrapReference.value(), 86390.0L);
+  EXPECT_EQ(first.date.day, 12);
+  EXPECT_EQ(first.zone, 1);
+  EXPECT_TRUE(first.solarTime);
+  EXPECT_EQ(decodeRecord(fetchRecord(obs, 2), decoding).time.value(), 10.0L + 86400.0L);
 }
 
 TEST_F(BlockReader, ReadAndOpenFailuresEndTheRunWithTheirErrorNumber) {

@@ -41,9 +41,7 @@ TEST(NextSelected, FindsEverySelectedRecordAcrossBlocksAndReadsEachBlockOnce) {
   test::writeNight("n.obs", night);
 
   ObservationFile obs;
-  openObservationFile(obs, "n.obs");
-  countRecords(obs);
-  trimRecordCount(obs);
+  ASSERT_EQ(openNight(obs, "n.obs", false), NightRefusal::None);
   ASSERT_EQ(obs.recordCount, 1500);
   const int readsBefore = files.calls(test::Op::Read, "n.obs");
   DecodingContext decoding;

@@ -28,9 +28,7 @@ class NightFixture : public ::testing::Test {
   }
   void openNight(const std::vector<ObsRecord>& records) {
     writeNight(dir.file("night.obs"), records);
-    openObservationFile(obs, dir.file("night.obs"));
-    countRecords(obs);
-    trimRecordCount(obs);
+    refusal = photred::openNight(obs, dir.file("night.obs"), false);
   }
 
   TempDir dir;
@@ -39,6 +37,7 @@ class NightFixture : public ::testing::Test {
   FakeFileSystem files;
   FileSystemScope fileScope{files};
   ObservationFile obs;
+  NightRefusal refusal = NightRefusal::None;  // of the night opened last
   DecodingContext decoding;
   NightScan scan{obs, decoding};
   OutputFile writer;

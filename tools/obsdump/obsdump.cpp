@@ -190,21 +190,16 @@ struct Night {
   throw RunEnded{1};
 }
 
-// Opens and prepares the night exactly as photred does; refuses, as photred
-// does, a file too large for the record count or without an integration.
+// Opens and prepares the night through photred's own preparation; refuses,
+// as photred does, a file too large for the record count or without an
+// integration (only reading it, obsdump takes a sample file's name too).
 void prepareNight(Night& night, const Options& o) {
-  openObservationFile(night.obs, o.name);
+  const NightRefusal refusal = openNight(night.obs, o.name, false);
   night.extraBytes = fileSize(night.obs.file) % kUnitBytes;
-  if (night.obs.units > kMaxUnits)
-    refuseFile(o.name, "is too large: at most 4095 units of 128 bytes (32,760 records) can be reduced.");
-  countRecords(night.obs);
-  if (night.obs.recordCount == 0) refuseFile(o.name, "holds no integration: it is shorter than 128 bytes.");
+  if (refusal != NightRefusal::None) refuseFile(o.name, refusalText(refusal));
+  night.countedRecords = wholeUnitRecords(night.obs);
   setTimeCorrection(night.decoding, o.correction);
-  night.first = decodeRecord(fetchRecord(night.obs, 1), night.decoding);
-  setDayWrapReference(night.decoding, night.first.time);
-  night.countedRecords = night.obs.recordCount;
-  trimRecordCount(night.obs);
-  if (night.obs.recordCount == 0) refuseFile(o.name, "holds no integration: no record with a nonzero duration.");
+  night.first = takeFirstRecord(night.obs, night.decoding);
 }
 
 // Text goes out in large pieces.
