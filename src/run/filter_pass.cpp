@@ -10,10 +10,10 @@
 #include <string>
 
 #include "common/tables.h"
-#include "comp/smoothing.h"
+#include "comp/comparison_pass.h"
 #include "platform/console.h"
-#include "report/reduction.h"
-#include "sky/sky_average.h"
+#include "report/reduction_pass.h"
+#include "sky/sky_pass.h"
 
 namespace photred {
 namespace {

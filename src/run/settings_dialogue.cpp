@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "comp/smoothing.h"
+#include "comp/comparison_pass.h"
 #include "obs/obs_record.h"
 #include "platform/console.h"
 #include "run/input.h"

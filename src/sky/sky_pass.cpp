@@ -3,7 +3,7 @@
 // without a gap (at most 100 to a group), and writes for each group one
 // sample, the mean of its members that lie within 20 % of the group's mean,
 // at the midpoint of the group's first and last time.
-#include "sky/sky_average.h"
+#include "sky/sky_pass.h"
 
 #include "sky/corrected_walk.h"
 #include "sky/deviation.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/run_end.h"
-#include "report/reduction.h"
+#include "report/reduction_pass.h"
 #include "sample_fixture.h"
 
 namespace photred {

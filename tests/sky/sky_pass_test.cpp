@@ -1,6 +1,6 @@
 // Sky averaging: which integrations form a group, which members a group's
 // sample keeps, and the 12-byte records that reach SKYA.TMP and SKYB.TMP.
-#include "sky/sky_average.h"
+#include "sky/sky_pass.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // N at a segment's start and shrinking back to 1 at its end), leaving out the
 // values 30 % or more from the window's mean.  The windows are kept in a ring
 // of the last 30 fetches with a running sum, so nothing is summed afresh.
-#include "comp/smoothing.h"
+#include "comp/comparison_pass.h"
 
 #include <cassert>
 #include <cmath>
