@@ -1,17 +1,38 @@
-// Comparison star smoothing: one upward walk over the night takes the
-// comparison star's integrations of one filter (channel B), corrects each
-// rate for channel B's dead time and subtracts channel B's sky at its time,
-// cuts the series into segments at every time gap, and replaces each
-// integration by the mean of an odd window centred on it (growing from 1 to
-// N at a segment's start and shrinking back to 1 at its end), leaving out the
-// values 30 % or more from the window's mean.  The windows are kept in a ring
-// of the last 30 fetches with a running sum, so nothing is summed afresh.
+// Comparison star smoothing, the third pass of every filter pass: one upward
+// walk over the night takes the comparison star's integrations of one filter
+// (channel B), corrects each rate for channel B's dead time and subtracts
+// channel B's sky at its time, cuts the series into segments at every time
+// gap, and replaces each integration by the mean of an odd window centred on
+// it (growing from 1 to N at a segment's start and shrinking back to 1 at its
+// end), leaving out the values 30 % or more from the window's mean.  The
+// windows are kept in a ring of the last N + 1 fetches with a running sum, so
+// nothing is summed afresh.
+//
+// The smoothing of a segment moves through four phases (SmoothingState::phase),
+// one step at a time; a fetch is "contiguous" when the integration follows
+// the one before by less than twice that one's duration:
+//
+//   phase        one step                                 moved on by
+//   -----------  ---------------------------------------  ----------------------------------------
+//   RampUp       widens the window by two fetches (the    the width reaching N: Full.  A fetch
+//                first step: the segment's first          that is not contiguous: RampDown with
+//                integration alone) and writes its mean   the window cut back by two, or
+//                                                         SegmentDone when the segment held one
+//                                                         integration or its window is back to 1
+//   Full         slides the window of N on by one fetch   a fetch that is not contiguous:
+//                and writes its mean                      RampDown (SegmentDone when N is 1)
+//   RampDown     drops the window's two oldest entries    the width reaching 1: SegmentDone
+//                and writes the smaller window's mean
+//   SegmentDone  nothing: the last fetch ended the        a Gap: the integration fetched opens
+//                segment                                  the next segment, in RampUp;
+//                                                         EndOfData: the pass ends
+//
+// A pass whose first fetch finds no integration writes nothing.
 #include "comp/comparison_pass.h"
 
 #include <cassert>
 #include <cmath>
 
-#include "sky/corrected_walk.h"
 #include "sky/deviation.h"
 #include "sky/sample_lookup.h"
 
@@ -47,8 +68,8 @@ struct SmoothingState {
 struct SmoothingPass {
   CorrectedWalk comparison;  // channel B's comparison star, corrected with channel B's dead time
   int smoothingPoints;
-  SampleFileState& skyB;
-  OutputFile& writer;
+  SampleFileState& skyB;  // the lookup of SKYB.TMP
+  SampleFile& out;        // COMP.TMP
   SmoothingState state;
 };
 
@@ -105,7 +126,7 @@ FetchOutcome fetchComparison(SmoothingPass& p) {
 // Writes the mean of the current window's values that lie within 30 % of the
 // window's mean (newest first), at the time of the window's centre, whose
 // own value may be among those left out.  Writes nothing when none is kept.
-void writeWindowMean(const SmoothingState& s, OutputFile& writer) {
+void writeWindowMean(const SmoothingState& s, SampleFile& out) {
   const int c = s.fetched - s.centre;
   const int h = (s.width - 1) / 2;
   const HeldReal6 mean = s.windowSum / s.width;
@@ -118,7 +139,7 @@ void writeWindowMean(const SmoothingState& s, OutputFile& writer) {
     accepted = accepted + value;
   }
   if (count == 0) return;
-  appendSample(writer, SampleRecord{s.ringTime[ringSlot(s, c)], accepted / count});
+  appendSample(out, SampleRecord{s.ringTime[ringSlot(s, c)], accepted / count});
 }
 
 // The integration at offset 0 opens a segment.
@@ -136,16 +157,16 @@ void rampUpStep(SmoothingPass& p) {
   SmoothingState& s = p.state;
   ++s.centre;
   if (s.width == 1) {
-    writeWindowMean(s, p.writer);
+    writeWindowMean(s, p.out);
   } else if (fetchComparison(p) == FetchOutcome::Contiguous) {
     s.windowSum = s.windowSum + s.ringValue[s.newest];
     if (fetchComparison(p) == FetchOutcome::Contiguous) {
       s.windowSum = s.windowSum + s.ringValue[s.newest];
-      writeWindowMean(s, p.writer);
+      writeWindowMean(s, p.out);
     } else {  // one more integration, then the end: the segment's first leaves the window
       s.width = static_cast<std::int16_t>(s.width - 2);
       s.windowSum = s.windowSum - s.ringValue[ringSlot(s, s.width + 1)];
-      writeWindowMean(s, p.writer);
+      writeWindowMean(s, p.out);
       s.phase = s.width == 1 ? Phase::SegmentDone : Phase::RampDown;
     }
   } else if (s.width == 3) {  // a single integration, already written
@@ -171,7 +192,7 @@ void fullStep(SmoothingPass& p) {
   }
   ++s.centre;
   s.windowSum = s.windowSum + s.ringValue[s.newest] - s.ringValue[ringSlot(s, p.smoothingPoints)];
-  writeWindowMean(s, p.writer);
+  writeWindowMean(s, p.out);
 }
 
 // One sample of a shrinking window at the segment's end: the two oldest
@@ -181,7 +202,7 @@ void rampDownStep(SmoothingPass& p) {
   ++s.centre;
   s.width = static_cast<std::int16_t>(s.width - 2);
   s.windowSum = s.windowSum - s.ringValue[ringSlot(s, s.width + 1)] - s.ringValue[ringSlot(s, s.width + 2)];
-  writeWindowMean(s, p.writer);
+  writeWindowMean(s, p.out);
   if (s.width == 1) s.phase = Phase::SegmentDone;
 }
 
@@ -201,21 +222,19 @@ void smoothSegment(SmoothingPass& p) {
 
 }  // namespace
 
-void smoothComparison(NightScan& scan, std::uint8_t compStar, std::uint8_t filter, std::int16_t smoothingPoints,
-                      Real6 deadTimeB, SampleFileState& skyB, SampleFileState& compFile, OutputFile& writer,
-                      std::int32_t& deadTimeFailures) {
+void smoothComparison(const PassContext& pass, SampleFile& skyB, SampleFile& comparison) {
+  const std::int16_t smoothingPoints = pass.settings.smoothingPoints;
   // The ring holds a full window and one entry more; the settings dialogue
   // accepts only odd widths up to that.
   assert(smoothingPoints >= 1 && smoothingPoints <= kMaxSmoothingPoints && smoothingPoints % 2 == 1);
-  createSampleFile(compFile, writer, SampleFileNames[kComparison]);
-  SmoothingPass pass{CorrectedWalk{scan, Selection{1, compStar, filter, true}, deadTimeB, deadTimeFailures},
-                     smoothingPoints, skyB, writer, SmoothingState{}};
-  if (fetchComparison(pass) != FetchOutcome::EndOfData) {
-    pass.state.firstFetch = false;
-    do smoothSegment(pass);  // each segment ends with one fetch that was not Contiguous
-    while (pass.state.lastFetch == FetchOutcome::Gap);
+  createSampleFile(comparison);
+  SmoothingPass p{walkOf(pass, 1, true), smoothingPoints, skyB.lookup, comparison, SmoothingState{}};
+  if (fetchComparison(p) != FetchOutcome::EndOfData) {
+    p.state.firstFetch = false;
+    do smoothSegment(p);  // each segment ends with one fetch that was not Contiguous
+    while (p.state.lastFetch == FetchOutcome::Gap);
   }
-  closeOutput(writer);
+  finishSampleFile(comparison);
 }
 
 }  // namespace photred

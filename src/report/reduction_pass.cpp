@@ -1,4 +1,4 @@
-// The reduction pass, the last step of every filter pass: one upward walk
+// The reduction, the last pass of every filter pass: one upward walk
 // over the night takes the program star's integrations of the chosen filter
 // (channel A), corrects each rate for channel A's dead time, subtracts the
 // sky of channel A at its time and divides by the smoothed comparison star at
@@ -6,12 +6,9 @@
 // that the first of them opens.
 #include "report/reduction_pass.h"
 
-#include <cstdio>
 #include <optional>
 
-#include "platform/console.h"
 #include "report/report_format.h"
-#include "sky/corrected_walk.h"
 #include "sky/sample_lookup.h"
 
 namespace photred {
@@ -51,43 +48,27 @@ std::optional<Real6> reducedValue(const Integration& star, SampleFileState& skyA
   }
 }
 
-// Behind "Reducing the Data ..." on the status row: the count in 6 and
-// " integrations reduced.", then, only when some lines hold no value, how
-// many and why, on the row below.
-void showCount(std::int16_t reducedCount, std::int16_t undefinedCount) {
-  char text[160];
-  int n = std::snprintf(text, sizeof text, "%6d integrations reduced.\r\n", reducedCount);
-  if (undefinedCount > 0) {
-    n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n),
-                       "%6d of them not reduced (%.*s): comparison 0 or value out of range.\r\n", undefinedCount,
-                       static_cast<int>(kUndefinedValue.size()), kUndefinedValue.data());
-  }
-  console().write(std::string_view(text, static_cast<std::size_t>(n)));
-  console().flush();
-}
-
 }  // namespace
 
-std::int16_t reducePass(NightScan& scan, const RunSettings& settings, std::uint8_t chosenFilter,
-                        const NightHeader& night, SampleFileState& skyA, SampleFileState& comparison,
-                        OutputFile& report, std::int32_t& deadTimeFailures) {
-  CorrectedWalk programStar{scan, Selection{0, settings.starOfChannel[0], chosenFilter, true}, settings.deadTimes[0],
-                            deadTimeFailures};
-  std::int16_t reducedCount = 0;
-  std::int16_t undefinedCount = 0;
+ReductionCounts reducePass(const PassContext& pass, const NightHeader& night, SampleFile& skyA, SampleFile& comparison,
+                           OutputFile& report) {
+  CorrectedWalk programStar = walkOf(pass, 0, true);
+  SampleFileState& skyLookup = skyA.lookup;
+  SampleFileState& comparisonLookup = comparison.lookup;
+  std::int16_t reduced = 0;
+  std::int16_t undefined = 0;
   Integration star{};
   ReportLine line;
   while (nextCorrected(programStar, star)) {
-    ++reducedCount;
-    if (reducedCount == 1) writeSectionHeader(report, night, settings, chosenFilter);
-    const std::optional<Real6> value = reducedValue(star, skyA, comparison);
-    if (!value) ++undefinedCount;
-    buildDataLine(line, reducedCount, hoursOf(star.time), value);
+    ++reduced;
+    if (reduced == 1) writeSectionHeader(report, night, pass.settings, pass.filter);
+    const std::optional<Real6> value = reducedValue(star, skyLookup, comparisonLookup);
+    if (!value) ++undefined;
+    buildDataLine(line, reduced, hoursOf(star.time), value);
     appendLine(report, line);
   }
   flushOutput(report);  // a write error belongs to this pass, with the sample files still on disk
-  showCount(reducedCount, undefinedCount);
-  return reducedCount;
+  return ReductionCounts{reduced, undefined};
 }
 
 }  // namespace photred

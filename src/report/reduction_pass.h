@@ -1,30 +1,47 @@
-// The reduction pass: every program-star integration of the chosen filter,
-// corrected for dead time, less the sky of channel A, divided by the
-// smoothed comparison star at its time, one line of the report each.
+// The reduction, the last pass of every filter pass: every program-star
+// integration of the filter, corrected for dead time, less the sky of
+// channel A, divided by the smoothed comparison star at its time, one line of
+// the report each.
 #pragma once
 
 #include <cstdint>
 
 #include "common/run_settings.h"
-#include "obs/scan.h"
 #include "platform/files.h"
+#include "sky/pass_context.h"
 #include "sky/sample_file.h"
 
 namespace photred {
 
-// Takes the night, the settings (channel A's dead time in seconds, both star
-// numbers), the filter (0..15), the night's header facts and the lookup
-// states of SKYA.TMP and COMP.TMP (each with at least one sample).  Writes
-// the filter's section to `report` (the header at the first qualifying
-// integration, nothing when there is none) and, behind the status row, the
-// count in 6 and " integrations reduced."; an integration that cannot be
-// reduced (comparison 0 at its time, or a value beyond the Real6 range)
-// keeps its line, with UNDEFINED as its value, and is named on one more
-// console row.  The section's text is on disk when it returns.  Gives the
-// number of lines written; non-converging dead-time corrections add to
-// `deadTimeFailures`.
-std::int16_t reducePass(NightScan& scan, const RunSettings& settings, std::uint8_t chosenFilter,
-                        const NightHeader& night, SampleFileState& skyA, SampleFileState& comparison,
-                        OutputFile& report, std::int32_t& deadTimeFailures);
+// What a reduction did, for the run layer to show behind its status row.
+struct ReductionCounts {
+  std::int16_t reduced = 0;    // report lines written, one per program-star integration
+  std::int16_t undefined = 0;  // of them, lines with UNDEFINED as their value
+};
+
+// Reduces the program star of one filter into the report.
+//
+// Given:
+//   pass        the night, the settings (channel A's dead time in s, both
+//               star numbers), the filter (0..15) and the failures of this
+//               filter pass
+//   night       the night's header facts
+//   skyA        SKYA.TMP and
+//   comparison  COMP.TMP, each open for reading with at least one sample
+// Returned:
+//   report      the filter's section appended: the header at the first
+//               program-star integration (nothing when there is none), then
+//               one line each; on disk when the function returns
+//   skyA, comparison  their lookup states moved on
+//   pass.deadTimeFailures  one more for each correction that did not converge
+//   (function)  the lines written, and how many of them hold UNDEFINED
+// Throws:
+//   RunEnded after the fatal report when a file operation fails.
+// Notes:
+//   An integration that cannot be reduced (a comparison of exactly 0 at its
+//   time, or a sky, comparison or ratio beyond the Real6 range) keeps its
+//   line, with UNDEFINED as its value, and is counted in both counts.
+ReductionCounts reducePass(const PassContext& pass, const NightHeader& night, SampleFile& skyA, SampleFile& comparison,
+                           OutputFile& report);
 
 }  // namespace photred

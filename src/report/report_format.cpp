@@ -51,9 +51,9 @@ constexpr unsigned kScale = 100000;  // 10^kDecimals
 void splitBinary(long double magnitude, std::uint64_t& significand, int& exponent) {
   if constexpr (x87::kIsLongDouble) {
     const x87::Bits bits = x87::bitsOf(magnitude);
-    const int biased = bits.signAndExponent & x87::kExponentMask;
-    if (biased != 0) {  // not 0, nor a subnormal
-      significand = bits.significand;
+    significand = bits.significand;
+    const std::uint16_t biased = bits.signAndExponent & x87::kExponentMask;
+    if (biased != 0) {                                // not 0, nor a subnormal
       exponent = biased - (x87::kExponentBias - 1);  // the leading bit stands for 2^(exponent - 1)
       return;
     }

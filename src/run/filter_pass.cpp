@@ -4,15 +4,20 @@
 // report.  Each sample file is reopened and given a fresh lookup state as
 // soon as it has been written; the pass stops with a message when a sky file
 // or COMP.TMP is empty, and ends with the count of dead-time corrections
-// that did not converge.  All of it shows on one status row of the console.
+// that did not converge.  The passes themselves never touch the screen: all
+// of it is shown here, on one status row of the console, and the bell of
+// each failed correction as its integration is handed out.
 #include "run/filter_pass.h"
 
+#include <cstdio>
 #include <string>
 
 #include "common/tables.h"
 #include "comp/comparison_pass.h"
 #include "platform/console.h"
 #include "report/reduction_pass.h"
+#include "report/report_format.h"
+#include "sky/pass_context.h"
 #include "sky/sky_pass.h"
 
 namespace photred {
@@ -24,6 +29,9 @@ void showStatus(std::string_view text) {
   console().flush();
 }
 
+// The bell of one dead-time correction that did not converge, heard at once.
+void ringForFailedCorrection() { showStatus("\a"); }
+
 // The message of a pass that stops before the reduction: `what` and the
 // filter's name on a row of their own below the status row.
 void showMissing(std::string_view what, std::uint8_t filter) {
@@ -32,32 +40,18 @@ void showMissing(std::string_view what, std::uint8_t filter) {
   showStatus(text);
 }
 
-// Both sky files, each written, marked as created and reopened with a fresh
-// lookup state.
-void averageBothSkies(RunState& run, NightScan& scan) {
-  for (std::uint8_t channel = 0; channel < 2; ++channel) {
-    averageSky(scan, channel, run.settings.starOfChannel[channel], run.chosenFilter, run.settings.deadTimes[channel],
-               run.samples[channel], run.sampleWriter, run.deadTimeFailures);
-    run.sampleFileCreated[channel] = true;
-    openSampleFile(run.samples[channel], SampleFileNames[channel]);
+// Behind "Reducing the Data ..." on the status row: the count in 6 and
+// " integrations reduced.", then, only when some lines hold no value, how
+// many and why, on the row below.
+void showCounts(const ReductionCounts& counts) {
+  char text[160];
+  int n = std::snprintf(text, sizeof text, "%6d integrations reduced.\r\n", counts.reduced);
+  if (counts.undefined > 0) {
+    n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n),
+                       "%6d of them not reduced (%.*s): comparison 0 or value out of range.\r\n", counts.undefined,
+                       static_cast<int>(kUndefinedValue.size()), kUndefinedValue.data());
   }
-}
-
-// COMP.TMP written, marked as created and reopened.
-void smoothTheComparison(RunState& run, NightScan& scan) {
-  smoothComparison(scan, run.settings.starOfChannel[1], run.chosenFilter, run.settings.smoothingPoints,
-                   run.settings.deadTimes[1], run.samples[kSkyB], run.samples[kComparison], run.sampleWriter,
-                   run.deadTimeFailures);
-  run.sampleFileCreated[kComparison] = true;
-  openSampleFile(run.samples[kComparison], SampleFileNames[kComparison]);
-}
-
-// Nothing cached, and a last time above every observation time (seconds),
-// so that the first lookup searches from sample 1.
-void resetLookup(SampleFileState& file) {
-  file.cacheFirst = static_cast<std::int16_t>(file.sampleCount + 1);
-  file.position = 1;
-  file.lastTime = 200000.0L;
+  showStatus(std::string_view(text, static_cast<std::size_t>(n)));
 }
 
 void showConvergenceFailures(std::int32_t failures) {
@@ -69,27 +63,31 @@ void showConvergenceFailures(std::int32_t failures) {
 }  // namespace
 
 void runFilterPass(RunState& run) {
-  NightScan scan{run.obs, run.decoding};
-  run.deadTimeFailures = 0;
+  NightScan night{run.obs, run.decoding};
+  DeadTimeFailures failures{0, ringForFailedCorrection};
+  const PassContext pass{night, run.settings, run.chosenFilter, failures};
+  SampleFile& skyA = run.samples[kSkyA];
+  SampleFile& skyB = run.samples[kSkyB];
+  SampleFile& comparison = run.samples[kComparison];
   showStatus("\r\nAveraging SKY Observations ...");
-  averageBothSkies(run, scan);
-  if (run.samples[kSkyA].sampleCount == 0 || run.samples[kSkyB].sampleCount == 0) {
+  averageSky(pass, 0, skyA);
+  averageSky(pass, 1, skyB);
+  if (skyA.lookup.sampleCount == 0 || skyB.lookup.sampleCount == 0) {
     showMissing("There is NO SKY INTEGRATION in Filter ", run.chosenFilter);
   } else {
     showStatus("\rAveraging COMPARISON STAR Observations ...");
-    smoothTheComparison(run, scan);
-    if (run.samples[kComparison].sampleCount == 0) {
+    smoothComparison(pass, skyB, comparison);
+    if (comparison.lookup.sampleCount == 0) {
       showMissing("There is NO COMPARISON STAR INTEGRATION in Filter ", run.chosenFilter);
     } else {
       console().write("\rReducing the Data ...");
       console().clearToEndOfLine();
       console().flush();
-      resetLookup(run.samples[kComparison]);
-      reducePass(scan, run.settings, run.chosenFilter, run.night, run.samples[kSkyA], run.samples[kComparison],
-                 run.report, run.deadTimeFailures);
+      resetLookup(comparison);
+      showCounts(reducePass(pass, run.night, skyA, comparison, run.report));
     }
   }
-  showConvergenceFailures(run.deadTimeFailures);
+  showConvergenceFailures(failures.count);
 }
 
 }  // namespace photred

@@ -77,19 +77,10 @@ void takeNightFacts(RunState& run) {
   run.night.solarTime = first.solarTime;
 }
 
-void eraseCreatedSampleFiles(RunState& run) {
-  for (int i = 0; i < 3; ++i) {
-    if (!run.sampleFileCreated[i]) continue;
-    closeFile(run.samples[i].file);
-    eraseFile(SampleFileNames[i]);
-  }
-}
-
 void runSteps(RunState& run, int argc, const char* const* argv) {
   showStartupScreen();
   obtainInputFile(run, argc, argv);
   obtainOutputFile(run, argc, argv);
-  for (bool& created : run.sampleFileCreated) created = false;
   askCorrections(run.settings);
   setTimeCorrection(run.decoding, run.settings.solarCorrection);
   takeNightFacts(run);
@@ -114,7 +105,7 @@ void showStartupScreen() {
 }
 
 void finishRun(RunState& run) {
-  eraseCreatedSampleFiles(run);
+  for (SampleFile& sample : run.samples) eraseSampleFile(sample);
   closeFile(run.obs.file);
   closeOutput(run.report);
 }

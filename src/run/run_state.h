@@ -1,6 +1,6 @@
 // Everything that lives for the whole run: the file names, the open files,
-// the settings, the decoding context, the facts of the night, the sample
-// files and which of them this run created.
+// the settings, the decoding context, the facts of the night and the three
+// sample files.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +23,9 @@ struct RunState {
   DecodingContext decoding;
   NightHeader night;
   std::uint8_t chosenFilter = 0;
-  SampleFileState samples[3];
-  OutputFile sampleWriter;  // writes whichever sample file a pass is producing
-  bool sampleFileCreated[3] = {false, false, false};
-  std::int32_t deadTimeFailures = 0;  // dead-time corrections of this filter pass that did not converge
+  // Numbered as everywhere: kSkyA, kSkyB, kComparison.
+  SampleFile samples[3] = {SampleFile(SampleFileNames[kSkyA]), SampleFile(SampleFileNames[kSkyB]),
+                           SampleFile(SampleFileNames[kComparison])};
 };
 
 // Lets go of every file the run still holds, as the end of the process would
@@ -34,8 +33,7 @@ struct RunState {
 inline void abandonRun(RunState& run) {
   abandonFile(run.obs.file);
   abandonFile(run.report.file);
-  abandonFile(run.sampleWriter.file);
-  for (auto& sample : run.samples) abandonFile(sample.file);
+  for (SampleFile& sample : run.samples) abandonSampleFile(sample);
 }
 
 }  // namespace photred

@@ -23,7 +23,7 @@ bool nextCorrected(CorrectedWalk& walk, Integration& out) {
   if (walk.handedOut == walk.batchCount && !refill(walk)) return false;
   const int i = walk.handedOut++;
   out = walk.batch[i];
-  if (!walk.converged[i]) reportDeadTimeFailure(walk.deadTimeFailures);
+  if (!walk.converged[i]) noteDeadTimeFailure(walk.deadTimeFailures);
   return true;
 }
 

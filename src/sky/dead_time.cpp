@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "common/extended_exp.h"
-#include "platform/console.h"
 
 namespace photred {
 namespace {
@@ -65,16 +64,10 @@ void correctDeadTimes(Real6 deadTime, HeldReal6* rates, int count, bool* converg
   }
 }
 
-void reportDeadTimeFailure(std::int32_t& deadTimeFailures) {
-  console().write("\a");
-  console().flush();
-  ++deadTimeFailures;
-}
-
-void correctDeadTime(Real6 deadTime, HeldReal6& rate, std::int32_t& deadTimeFailures) {
+bool correctDeadTime(Real6 deadTime, HeldReal6& rate) {
   bool converged = false;
   correctDeadTimes(deadTime, &rate, 1, &converged);
-  if (!converged) reportDeadTimeFailure(deadTimeFailures);
+  return converged;
 }
 
 }  // namespace photred

@@ -1,5 +1,8 @@
 // Dead-time correction of a count rate, paralyzable model: the observed rate
-// N and the true rate x are related by N = x * exp(-x * tau).
+// N and the true rate x are related by N = x * exp(-x * tau).  A correction
+// that does not converge is no error: the rate stays as observed, and the
+// failure goes to the filter pass's DeadTimeFailures, which counts it and
+// tells the run layer (which rings the bell); nothing here touches the screen.
 #pragma once
 
 #include <cstdint>
@@ -8,24 +11,38 @@
 
 namespace photred {
 
-// Replaces `rate` (counts per second, observed) by the true rate for the dead
-// time `deadTime` (seconds).  When the iteration does not converge in 50
-// steps, or a trial rate leaves the Real6 range (a negative dead time),
-// `rate` stays as observed, the bell sounds at once and `deadTimeFailures`
-// grows by one.
-void correctDeadTime(Real6 deadTime, HeldReal6& rate, std::int32_t& deadTimeFailures);
+// Where the failed corrections of one filter pass go.
+struct DeadTimeFailures {
+  std::int32_t count = 0;        // corrections of this filter pass that did not converge
+  void (*announce)() = nullptr;  // called at each failure (the run layer's bell); none when null
+};
+
+// One more correction that did not converge: counted, and announced at once.
+inline void noteDeadTimeFailure(DeadTimeFailures& failures) {
+  ++failures.count;
+  if (failures.announce != nullptr) failures.announce();
+}
+
+// Corrects one rate for dead time.
+//
+// Given:
+//   deadTime  seconds
+//   rate      counts per second, as observed
+// Returned:
+//   rate      the true rate (counts per second) when the iteration converged
+//             within 50 steps; otherwise unchanged
+//   (function) false when it did not converge, or a trial rate left the
+//             Real6 range (as a negative dead time makes it)
+bool correctDeadTime(Real6 deadTime, HeldReal6& rate);
 
 // The most rates correctDeadTimes takes at once.
 inline constexpr int kMaxCorrectedTogether = 8;
 
 // Corrects rates[0..count-1] (count <= kMaxCorrectedTogether) for the same
-// dead time as correctDeadTime does, each with the same result, but without
-// the bell: converged[i] is false where rate i stays as observed.  The
-// iterations are independent and run side by side, so that the processor
-// overlaps their chains of arithmetic.
+// dead time (seconds), each with the result correctDeadTime gives it alone:
+// converged[i] is false where rate i stays as observed.  The iterations are
+// independent and run side by side, so that the processor overlaps their
+// chains of arithmetic.
 void correctDeadTimes(Real6 deadTime, HeldReal6* rates, int count, bool* converged);
-
-// The bell and the count of one correction that did not converge.
-void reportDeadTimeFailure(std::int32_t& deadTimeFailures);
 
 }  // namespace photred

@@ -1,33 +1,55 @@
-// Creating, writing and reopening the sample files.
+// The life of a sample file: made anew, written, reopened for reading,
+// erased.
 #include "sky/sample_file.h"
 
 namespace photred {
+namespace {
 
-// The earlier filter's file is erased, then a new one created, rather than
-// cut back to nothing: a written file cut to nothing makes the file system
-// push its contents to disk first (which costs milliseconds per file on
-// ext4), and a name that now stands for a link replaces the link, not what
-// it points to.
-void createSampleFile(SampleFileState& state, OutputFile& out, std::string_view name) {
-  closeFile(state.file);
-  eraseIfPossible(name);
-  createOutput(out, name);
+// Seconds: above the times of any night whose clock correction is less than
+// a day (86400 s and the 86400 s of the day wrap), so that the first lookup
+// of a fresh state searches from sample 1.
+constexpr long double kFreshLastTime = 200000.0L;
+
+}  // namespace
+
+void createSampleFile(SampleFile& file) {
+  closeFile(file.lookup.file);
+  eraseIfPossible(file.name);
+  createOutput(file.writer, file.name);
+  file.created = true;
 }
 
-void appendSample(OutputFile& out, const SampleRecord& sample) {
-  append(out, sample.sampleTime.bytes().data(), 6);
-  append(out, sample.sampleValue.bytes().data(), 6);
+void finishSampleFile(SampleFile& file) {
+  closeOutput(file.writer);
+  openSampleFile(file);
 }
 
-void openSampleFile(SampleFileState& state, std::string_view name) {
-  openForReading(state.file, name);
-  long records = fileSize(state.file) / static_cast<long>(sizeof(SampleRecord));
-  state.sampleCount = static_cast<std::int16_t>(records);
+void openSampleFile(SampleFile& file) {
+  openForReading(file.lookup.file, file.name);
+  const long records = fileSize(file.lookup.file) / static_cast<long>(sizeof(SampleRecord));
+  file.lookup.sampleCount = static_cast<std::int16_t>(records);
+  resetLookup(file);
+}
+
+void resetLookup(SampleFile& file) {
+  SampleFileState& state = file.lookup;
   state.cacheFirst = static_cast<std::int16_t>(state.sampleCount + 1);
   state.position = 1;
-  state.lastTime = 200000.0L;
+  state.lastTime = kFreshLastTime;
   state.slopeAnchor = 0;
   state.slopeOther = 0;
+}
+
+void eraseSampleFile(SampleFile& file) {
+  if (!file.created) return;
+  closeFile(file.lookup.file);
+  eraseFile(file.name);
+  file.created = false;
+}
+
+void abandonSampleFile(SampleFile& file) {
+  abandonFile(file.writer.file);
+  abandonFile(file.lookup.file);
 }
 
 }  // namespace photred

@@ -1,6 +1,10 @@
 // The temporary sample files (SKYA.TMP, SKYB.TMP, COMP.TMP): plain files of
-// 12-byte records (time, value), no header, and the lookup state through
-// which the passes read them back at any time.
+// 12-byte records (time, value), no header.  A SampleFile owns one of them
+// for the whole run: the pass that produces it makes it anew and writes it,
+// then it is reopened for reading with a fresh lookup state (through which
+// the later passes read it at any time, see sample_lookup.h), its lookup is
+// reset before the reduction, and the end of the run erases it when this run
+// created it.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +27,9 @@ struct CachedSample {
   HeldReal6 sampleValue;  // counts per second
 };
 
+// The sample files are numbered everywhere: 0 the sky of channel A, 1 the
+// sky of channel B (so a sky file's number is its channel), 2 the smoothed
+// comparison star.
 inline constexpr int kSkyA = 0;
 inline constexpr int kSkyB = 1;
 inline constexpr int kComparison = 2;
@@ -43,14 +50,61 @@ struct SampleFileState {
   CachedSample cache[kCacheRecords];
 };
 
-// Closes `state`'s file if it is still open from an earlier filter, erases
-// it, then creates the sample file `name` anew, empty, for writing through
-// `out`.
-void createSampleFile(SampleFileState& state, OutputFile& out, std::string_view name);
-void appendSample(OutputFile& out, const SampleRecord& sample);
+// One sample file over the run.
+struct SampleFile {
+  explicit SampleFile(std::string_view fileName) : name(fileName) {}
 
-// Opens the written file `name` for reading and initialises its lookup state:
-// sampleCount := whole records, nothing cached, position 1, lastTime 200000.0.
-void openSampleFile(SampleFileState& state, std::string_view name);
+  std::string_view name;   // one of SampleFileNames, in the current directory
+  bool created = false;    // by this run, so that its end erases it
+  OutputFile writer;       // open while a pass writes the file
+  SampleFileState lookup;  // open for reading from the end of that pass on
+};
+
+// Makes the file anew for a pass to write.
+//
+// Given:
+//   file  its name; its reading handle open from an earlier filter, or closed
+// Returned:
+//   file  the reading handle closed, the file of that name erased and created
+//         anew, empty, open for writing through file.writer; created true
+// Throws:
+//   RunEnded after the fatal report when the file cannot be created.
+// Notes:
+//   Erasing first rather than cutting a written file back to nothing spares
+//   the file system pushing the old contents to disk, and a name that stands
+//   for a link replaces the link, never what it points to.
+void createSampleFile(SampleFile& file);
+
+// Appends one record (sampleTime, then sampleValue, each in its 6 bytes) to
+// a file made by createSampleFile.  Throws RunEnded after the fatal report
+// when a write fails.
+inline void appendSample(SampleFile& file, const SampleRecord& sample) {
+  append(file.writer, sample.sampleTime.bytes().data(), 6);
+  append(file.writer, sample.sampleValue.bytes().data(), 6);
+}
+
+// Ends the writing of a pass: the writer flushed and closed, then the file
+// opened for reading with a fresh lookup state (openSampleFile).  Throws
+// RunEnded after the fatal report when a file operation fails.
+void finishSampleFile(SampleFile& file);
+
+// Opens the file `file.name` for reading with a fresh lookup state:
+// sampleCount := its whole 12-byte records, then resetLookup.  Throws
+// RunEnded after the fatal report when it cannot be opened or sized.
+void openSampleFile(SampleFile& file);
+
+// A fresh lookup state for the records already counted: nothing cached, no
+// slope kept, position 1 and lastTime above every observation time, so that
+// the next lookup searches from sample 1.
+void resetLookup(SampleFile& file);
+
+// At the end of the run: when this run created the file, its reading handle
+// closed and the file erased (created false again); otherwise nothing.
+// Throws RunEnded after the fatal report when the erasure fails.
+void eraseSampleFile(SampleFile& file);
+
+// Lets go of the file's handles without any check, as the end of the process
+// would: for a harness that runs photred many times in one process.
+void abandonSampleFile(SampleFile& file);
 
 }  // namespace photred

@@ -5,7 +5,6 @@
 // at the midpoint of the group's first and last time.
 #include "sky/sky_pass.h"
 
-#include "sky/corrected_walk.h"
 #include "sky/deviation.h"
 
 namespace photred {
@@ -25,9 +24,9 @@ struct SkyGroup {
   HeldReal6 rates[kMaxMembers];  // corrected rates in order of arrival (counts per second)
 };
 
-// Takes a closed group; writes its sample through `writer` unless every
-// member deviates by 20 % or more from the mean of all members.
-void closeSkyGroup(const SkyGroup& group, OutputFile& writer) {
+// Takes a closed group; writes its sample to `sky` unless every member
+// deviates by 20 % or more from the mean of all members.
+void closeSkyGroup(const SkyGroup& group, SampleFile& sky) {
   const HeldReal6 mean = group.rateSum / group.memberCount;
   HeldReal6 acceptedSum = 0.0L;
   int accepted = 0;
@@ -40,7 +39,7 @@ void closeSkyGroup(const SkyGroup& group, OutputFile& writer) {
   SampleRecord sample;
   sample.sampleTime = (group.previousTime + group.firstTime) / 2.0L;
   sample.sampleValue = acceptedSum / accepted;
-  appendSample(writer, sample);
+  appendSample(sky, sample);
 }
 
 // True when `sky` follows the group's latest member closely enough to join:
@@ -52,27 +51,26 @@ bool joinsGroup(const SkyGroup& group, const Integration& sky) {
 
 }  // namespace
 
-void averageSky(NightScan& scan, std::uint8_t channel, std::uint8_t star, std::uint8_t filter, Real6 deadTime,
-                SampleFileState& skyFile, OutputFile& writer, std::int32_t& deadTimeFailures) {
-  createSampleFile(skyFile, writer, SampleFileNames[channel]);
-  CorrectedWalk walk{scan, Selection{channel, star, filter, false}, deadTime, deadTimeFailures};
+void averageSky(const PassContext& pass, std::uint8_t channel, SampleFile& sky) {
+  createSampleFile(sky);
+  CorrectedWalk walk = walkOf(pass, channel, false);
   SkyGroup group;
-  Integration sky{};
-  while (nextCorrected(walk, sky)) {
-    if (!joinsGroup(group, sky)) {
-      if (group.groupOpen) closeSkyGroup(group, writer);
+  Integration integration{};
+  while (nextCorrected(walk, integration)) {
+    if (!joinsGroup(group, integration)) {
+      if (group.groupOpen) closeSkyGroup(group, sky);
       group.groupOpen = true;
       group.memberCount = 0;
       group.rateSum = 0.0L;
-      group.firstTime = sky.time;
+      group.firstTime = integration.time;
     }
-    group.previousTime = sky.time;
-    group.previousDuration = sky.duration;
-    group.rateSum = group.rateSum + sky.rate;  // exact for the first member: 0 + rate
-    group.rates[group.memberCount++] = sky.rate;
+    group.previousTime = integration.time;
+    group.previousDuration = integration.duration;
+    group.rateSum = group.rateSum + integration.rate;  // exact for the first member: 0 + rate
+    group.rates[group.memberCount++] = integration.rate;
   }
-  if (group.groupOpen) closeSkyGroup(group, writer);
-  closeOutput(writer);
+  if (group.groupOpen) closeSkyGroup(group, sky);
+  finishSampleFile(sky);
 }
 
 }  // namespace photred

@@ -27,22 +27,22 @@ test::ObsFields comparison() { return test::integrationOf(2, 3, 1, false); }
 // A 10 s comparison integration started at `start` with rate `rate` (counts/s).
 ObsRecord comparisonAt(double start, long rate) { return integrationAt(comparison(), start, 10 * rate); }
 
-class Smoothing : public test::NightFixture {
+class Smoothing : public test::PassFixture {
  protected:
   ~Smoothing() override {
-    abandonFile(skyB.file);
-    abandonFile(compFile.file);
+    abandonSampleFile(skyB);
+    abandonSampleFile(compFile);
   }
-  void setSky(const std::vector<Sample>& sky) {
-    test::writeSamples(dir.file("SKYB.TMP"), sky);
-    openSampleFile(skyB, "SKYB.TMP");
-  }
+  void setSky(const std::vector<Sample>& sky) { test::openWritten(skyB, sky); }
   std::vector<Sample> smooth(int points, Real6 deadTimeB = 0.0L) {
-    smoothComparison(scan, 2, 3, static_cast<std::int16_t>(points), deadTimeB, skyB, compFile, writer, failures);
+    settings.starOfChannel[1] = 2;
+    settings.smoothingPoints = static_cast<std::int16_t>(points);
+    settings.deadTimes[1] = deadTimeB;
+    smoothComparison(pass(), skyB, compFile);
     return test::readSamples(dir.file("COMP.TMP"));
   }
-  SampleFileState skyB;
-  SampleFileState compFile;
+  SampleFile skyB{SampleFileNames[kSkyB]};
+  SampleFile compFile{SampleFileNames[kComparison]};
 };
 
 // Widths min(N, 2k - 1, 2(M - k) + 1) for k = 1..M.
@@ -244,26 +244,26 @@ TEST_F(Smoothing, NetRatesUseChannelBsDeadTimeAndTheSkyAtEachTime) {
   openNight({comparisonAt(kT0, 100000), comparisonAt(kT0 + 100, 100000),
              integrationAt(comparison(), kT0 + 200, 9000000, 1000)});  // 9e6 cps lies above 1/(e tau)
   HeldReal6 corrected = 100000.0L;
-  std::int32_t unused = 0;
-  correctDeadTime(deadTimeB, corrected, unused);
+  ASSERT_TRUE(correctDeadTime(deadTimeB, corrected));
   ASSERT_GT(corrected.value(), 100500.0L);
   expectSamples(smooth(1, deadTimeB), {{Real6(kT0 + 5.0L), Real6(corrected - 5)},
                                        {Real6(kT0 + 105.0L), Real6(corrected - 105)},
                                        {Real6(kT0 + 200.5L), Real6(9000000.0L - 200.5L)}});
-  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(failures.count, 1);
   EXPECT_EQ(screen.bells(), 1);
 }
 
 TEST_F(Smoothing, NoComparisonIntegrationLeavesAnEmptyFile) {
-  test::writeSamples(dir.file("COMP.TMP"), {{1, 1}});
-  openSampleFile(compFile, "COMP.TMP");  // still open from an earlier filter
+  test::openWritten(compFile, {{1, 1}});  // still open from an earlier filter
   setSky({{kT0, 0}});
   test::ObsFields other = comparison();
   other.star = 9;
   openNight({integrationAt(other, kT0, 1000)});
   EXPECT_TRUE(smooth(7).empty());
-  EXPECT_FALSE(isOpen(compFile.file));
-  EXPECT_FALSE(isOpen(writer.file));
+  EXPECT_EQ(files.calls(test::Op::Close, "COMP.TMP"), 2);  // the earlier reading handle, the writer
+  EXPECT_FALSE(isOpen(compFile.writer.file));
+  EXPECT_TRUE(isOpen(compFile.lookup.file));  // reopened, empty
+  EXPECT_EQ(compFile.lookup.sampleCount, 0);
   EXPECT_EQ(test::readFileBytes(dir.file("COMP.TMP")).size(), 0u);
 }
 

@@ -1,7 +1,8 @@
 // The reduction pass over small nights with hand-written sample files: which
 // integrations it takes, the values it writes (worked out by hand below),
-// the section header, the lines it cannot reduce, the console count, the
-// dead time it uses and the report on disk when it returns.
+// the section header, the lines it cannot reduce, the counts it gives (and
+// nothing on the screen: the run layer shows them), the dead time it uses
+// and the report on disk when it returns.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -23,18 +24,16 @@ constexpr int kMain = 12;
 constexpr int kComp = 15;
 constexpr int kFilterV = 3;
 
-class Reduction : public test::NightFixture {
+class Reduction : public test::PassFixture {
  protected:
   Reduction() {
     settings.starOfChannel[0] = kMain;
     settings.starOfChannel[1] = kComp;
-    settings.deadTimes[0] = 0.0L;
-    settings.deadTimes[1] = 0.0L;
     createOutput(report, "out.red");
   }
   ~Reduction() override {
-    abandonFile(skyA.file);
-    abandonFile(comparison.file);
+    abandonSampleFile(skyA);
+    abandonSampleFile(comparison);
     abandonFile(report.file);
   }
 
@@ -42,17 +41,15 @@ class Reduction : public test::NightFixture {
   // The comparison: 450 and 550 at the same times.  Both straight lines of
   // slope 1 per second, extrapolated beyond.
   void standardSamples() {
-    samples("SKYA.TMP", skyA, {{kT0, 100}, {kT0 + 100, 200}});
-    samples("COMP.TMP", comparison, {{kT0, 450}, {kT0 + 100, 550}});
+    samples(skyA, {{kT0, 100}, {kT0 + 100, 200}});
+    samples(comparison, {{kT0, 450}, {kT0 + 100, 550}});
   }
-  void samples(const char* name, SampleFileState& state, const std::vector<test::Sample>& values) {
-    test::writeSamples(dir.file(name), values);
-    openSampleFile(state, name);
-  }
+  void samples(SampleFile& file, const std::vector<test::Sample>& values) { test::openWritten(file, values); }
 
-  // Runs the pass for `filter`; gives the report's bytes as they are on disk.
-  std::string reduce(std::uint8_t filter = kFilterV) {
-    reduced = reducePass(scan, settings, filter, night, skyA, comparison, report, failures);
+  // Runs the pass for `reducedFilter`; gives the report's bytes as they are on disk.
+  std::string reduce(std::uint8_t reducedFilter = kFilterV) {
+    filter = reducedFilter;
+    counts = reducePass(pass(), night, skyA, comparison, report);
     const auto bytes = test::readFileBytes(dir.file("out.red"));
     return std::string(bytes.begin(), bytes.end());
   }
@@ -61,12 +58,11 @@ class Reduction : public test::NightFixture {
     return integrationAt(integrationOf(kMain, kFilterV, 0, false), startSeconds, count);
   }
 
-  RunSettings settings;
   NightHeader night{"12-MAR-1996", 1, true};
-  SampleFileState skyA;
-  SampleFileState comparison;
+  SampleFile skyA{SampleFileNames[kSkyA]};
+  SampleFile comparison{SampleFileNames[kComparison]};
   OutputFile report;
-  std::int16_t reduced = -1;
+  ReductionCounts counts{-1, -1};
 };
 
 constexpr const char* kHeader =
@@ -97,9 +93,10 @@ TEST_F(Reduction, TakesOnlyTheMainStarsChannelAStarIntegrationsOfTheFilter) {
                           "    1 20.00139    1.96703\r\n"
                           "    2 20.01806    3.56311\r\n"
                           "    3 20.05694   -0.46565\r\n");
-  EXPECT_EQ(reduced, 3);
-  EXPECT_EQ(screen.transcript, "     3 integrations reduced.\r\n");
-  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(counts.reduced, 3);
+  EXPECT_EQ(counts.undefined, 0);
+  EXPECT_EQ(screen.transcript, "");
+  EXPECT_EQ(failures.count, 0);
 }
 
 TEST_F(Reduction, NothingToReduceWritesNothingAndCountsZero) {
@@ -107,15 +104,16 @@ TEST_F(Reduction, NothingToReduceWritesNothingAndCountsZero) {
   openNight({integrationAt(integrationOf(kMain, kFilterV, 1, false), kT0, 5000),  // the main star in channel B
              program(kT0 + 20, 5000)});
   EXPECT_EQ(reduce(4), "");  // only filter V was observed
-  EXPECT_EQ(reduced, 0);
-  EXPECT_EQ(screen.transcript, "     0 integrations reduced.\r\n");
+  EXPECT_EQ(counts.reduced, 0);
+  EXPECT_EQ(counts.undefined, 0);
+  EXPECT_EQ(screen.transcript, "");
 }
 
 TEST_F(Reduction, AnIntegrationThatCannotBeReducedKeepsItsLineAsUndefined) {
   // The comparison runs from 100 at 20:00:00 down to -100 at 20:01:40: it is
   // exactly 0 at 72050 s.
-  samples("SKYA.TMP", skyA, {{kT0, 100}, {kT0 + 100, 200}});
-  samples("COMP.TMP", comparison, {{kT0, 100}, {kT0 + 100, -100}});
+  samples(skyA, {{kT0, 100}, {kT0 + 100, 200}});
+  samples(comparison, {{kT0, 100}, {kT0 + 100, -100}});
   openNight({
       program(kT0, 10000),       // 72005 s: (1000 - 105) / 90
       program(kT0 + 45, 10000),  // 72050 s: the comparison is 0
@@ -125,30 +123,29 @@ TEST_F(Reduction, AnIntegrationThatCannotBeReducedKeepsItsLineAsUndefined) {
                           "    1 20.00139    9.94444\r\n"
                           "    2 20.01389  UNDEFINED\r\n"
                           "    3 20.02639    0.00000\r\n");
-  EXPECT_EQ(reduced, 3);
-  EXPECT_EQ(screen.transcript,
-            "     3 integrations reduced.\r\n"
-            "     1 of them not reduced (UNDEFINED): comparison 0 or value out of range.\r\n");
+  EXPECT_EQ(counts.reduced, 3);
+  EXPECT_EQ(counts.undefined, 1);
+  EXPECT_EQ(screen.transcript, "");
 }
 
 TEST_F(Reduction, AValueBeyondTheReal6RangeIsUndefinedToo) {
   // A comparison of 1e-37 counts/s: 1000 / 1e-37 lies beyond 1.7e38.  And a
   // sky extrapolated far beyond its two samples leaves the range itself.
-  samples("SKYA.TMP", skyA, {{kT0, 0}, {kT0 + 1, 1e36}});
-  samples("COMP.TMP", comparison, {{kT0, 1e-37}});
+  samples(skyA, {{kT0, 0}, {kT0 + 1, 1e36}});
+  samples(comparison, {{kT0, 1e-37}});
   openNight({program(kT0 - 5, 10000),     // 72000 s: sky 0, 1000 / 1e-37
              program(kT0 + 995, 10000)});  // 73000 s: sky 1e36 * 1000
   EXPECT_EQ(reduce(), std::string(kHeader) +
                           "    1 20.00000  UNDEFINED\r\n"
                           "    2 20.27778  UNDEFINED\r\n");
-  EXPECT_EQ(screen.transcript,
-            "     2 integrations reduced.\r\n"
-            "     2 of them not reduced (UNDEFINED): comparison 0 or value out of range.\r\n");
+  EXPECT_EQ(counts.reduced, 2);
+  EXPECT_EQ(counts.undefined, 2);
+  EXPECT_EQ(screen.transcript, "");
 }
 
 TEST_F(Reduction, CorrectsWithChannelAsDeadTimeAndGoesOnWhenItFails) {
-  samples("SKYA.TMP", skyA, {{kT0, 0}});
-  samples("COMP.TMP", comparison, {{kT0, 1000}});
+  samples(skyA, {{kT0, 0}});
+  samples(comparison, {{kT0, 1000}});
   settings.deadTimes[0] = 1e-6L;  // channel A
   settings.deadTimes[1] = 0.5L;   // channel B's must not be used
   openNight({program(kT0, 1000000),     // 100000 counts/s: corrected to about 111832.55
@@ -160,7 +157,7 @@ TEST_F(Reduction, CorrectsWithChannelAsDeadTimeAndGoesOnWhenItFails) {
   EXPECT_NEAR(static_cast<double>(corrected * std::exp(-corrected * 1e-6L)), 100000.0, 0.02);
   EXPECT_NEAR(static_cast<double>(corrected), 111832.55, 0.02);
   EXPECT_NE(text.find("    2 20.00694 1000.00000\r\n"), std::string::npos) << text;
-  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(failures.count, 1);
   EXPECT_EQ(screen.bells(), 1);
 }
 
@@ -172,7 +169,7 @@ TEST_F(Reduction, ManyLinesAllReachTheFileBeforeThePassReturns) {
   for (int i = 0; i < 700; ++i) records.push_back(program(kT0 + 11.0 * i, 4550));  // rate 455
   openNight(records);
   const std::string text = reduce();
-  EXPECT_EQ(reduced, 700);
+  EXPECT_EQ(counts.reduced, 700);
   EXPECT_EQ(text.size(), std::string(kHeader).size() + 700u * 27u);
   EXPECT_EQ(text.substr(text.size() - 27), "  700 22.13722   -0.90115\r\n");  // (455 - 7794) / 8144 at 79694 s
 }

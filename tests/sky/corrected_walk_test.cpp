@@ -1,6 +1,7 @@
 // The corrected walk: the integrations of a selection in order, each rate as
-// correctDeadTime gives it, across blocks and in batches larger than one;
-// the bell of a failed correction sounds when its integration is handed out.
+// correctDeadTime gives it, across blocks and in batches larger than one; a
+// failed correction is counted and announced when its integration is handed
+// out.
 #include "sky/corrected_walk.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,9 @@
 namespace photred {
 namespace {
 
-class Walk : public test::NightFixture {};
+class Walk : public test::PassFixture {};
 
-TEST_F(Walk, HandsOutEachIntegrationCorrectedAndRingsForEachFailureInTurn) {
+TEST_F(Walk, HandsOutEachIntegrationCorrectedAndAnnouncesEachFailureInTurn) {
   // Star 1, filter 3, channel A, 10 s each: 2000 records 5 s apart over four blocks,
   // every third one taken; every seventh taken one too bright to correct
   // (9 * 10^6 counts per second lies above 1/(e tau) at 1 us).
@@ -32,17 +33,14 @@ TEST_F(Walk, HandsOutEachIntegrationCorrectedAndRingsForEachFailureInTurn) {
   Integration in{};
   std::size_t handedOut = 0;
   int expectedFailures = 0;
-  std::int32_t unused = 0;
   while (nextCorrected(walk, in)) {
     ASSERT_LT(handedOut, takenCounts.size());
     HeldReal6 alone = takenCounts[handedOut] / 10.0L;
-    const std::int32_t before = unused;
-    correctDeadTime(deadTime, alone, unused);
-    expectedFailures += unused - before;
+    if (!correctDeadTime(deadTime, alone)) ++expectedFailures;
     EXPECT_EQ(in.rate.value(), alone.value()) << handedOut;
     EXPECT_EQ(in.time.value(), Real6(test::kT0 + 15.0L * static_cast<long double>(handedOut) + 5).value());
-    EXPECT_EQ(failures, expectedFailures) << handedOut;
-    EXPECT_EQ(screen.bells(), 2 * expectedFailures) << handedOut;  // the walk's and correctDeadTime's own
+    EXPECT_EQ(failures.count, expectedFailures) << handedOut;
+    EXPECT_EQ(screen.bells(), expectedFailures) << handedOut;
     ++handedOut;
   }
   EXPECT_EQ(handedOut, takenCounts.size());

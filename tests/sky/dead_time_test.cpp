@@ -1,6 +1,7 @@
 // Dead-time correction: the step at which the iteration stops, the value it
 // gives against the exact root of N = x exp(-x tau), the tolerance boundary,
-// and what a correction that does not converge leaves behind.
+// and what a correction that does not converge leaves behind: the observed
+// rate, a note where the failures go, and nothing on the screen.
 #include "sky/dead_time.h"
 
 #include <gtest/gtest.h>
@@ -49,11 +50,11 @@ long double exactRoot(long double observed, long double deadTime) {
   return low;
 }
 
+// The fake console stands by to show that the correction writes nothing.
 class DeadTime : public ::testing::Test {
  protected:
   test::FakeConsole screen;
   ConsoleScope scope{screen};
-  std::int32_t failures = 0;
 };
 
 struct Case {
@@ -81,21 +82,18 @@ TEST_F(DeadTime, StopsAtTheFirstStepWithinTheToleranceAndGivesThatTrial) {
     const Real6 observed = c.rate;
     const Iteration expected = iterate(observed, c.deadTime);
     ASSERT_EQ(expected.passingStep, c.passingStep);
-    const int bellsBefore = screen.bells();
-    const int failuresBefore = failures;
     HeldReal6 rate = observed;
-    correctDeadTime(c.deadTime, rate, failures);
+    const bool converged = correctDeadTime(c.deadTime, rate);
     if (c.passingStep >= 1 && c.passingStep <= 50) {
+      EXPECT_TRUE(converged);
       EXPECT_TRUE(sameStored(rate, expected.trial));
       EXPECT_NEAR(static_cast<double>(rate), static_cast<double>(c.about), 0.005);
-      EXPECT_EQ(screen.bells(), bellsBefore);
-      EXPECT_EQ(failures, failuresBefore);
     } else {
+      EXPECT_FALSE(converged);
       EXPECT_TRUE(sameStored(rate, observed));
-      EXPECT_EQ(screen.bells(), bellsBefore + 1);
-      EXPECT_EQ(failures, failuresBefore + 1);
     }
   }
+  EXPECT_EQ(screen.transcript, "");
 }
 
 TEST_F(DeadTime, ConvergedRatesLieAtOrBelowTheExactRootWithinTheTolerance) {
@@ -108,7 +106,7 @@ TEST_F(DeadTime, ConvergedRatesLieAtOrBelowTheExactRootWithinTheTolerance) {
     SCOPED_TRACE(static_cast<double>(c.rate));
     HeldReal6 rate = c.rate;
     const Real6 deadTime = c.deadTime;
-    correctDeadTime(deadTime, rate, failures);
+    EXPECT_TRUE(correctDeadTime(deadTime, rate));
     const long double x = rate;
     const long double root = exactRoot(Real6(c.rate), deadTime);
     EXPECT_LE(x, root * (1.0L + oneRounding));
@@ -116,8 +114,6 @@ TEST_F(DeadTime, ConvergedRatesLieAtOrBelowTheExactRootWithinTheTolerance) {
     // rounded to a Real6: allow that one rounding.
     EXPECT_LE(std::fabs(c.rate - x * std::exp(-x * deadTime)), 0.01L + c.rate * oneRounding);
   }
-  EXPECT_EQ(failures, 0);
-  EXPECT_EQ(screen.bells(), 0);
 }
 
 // At 1000 counts per second the modelled rate is a multiple of 2^-30, so the
@@ -132,16 +128,15 @@ TEST_F(DeadTime, TheToleranceIsTestedAsAtMostOneHundredth) {
     const Real6 deadTime = -std::log((observed - residual) / observed) / observed;
     ASSERT_EQ(std::fabs(observed - Real6(observed * std::exp(-(observed * deadTime)))), residual);
     HeldReal6 rate = observed;
-    correctDeadTime(deadTime, rate, failures);
+    EXPECT_TRUE(correctDeadTime(deadTime, rate));
     const long double expected = residual <= 0.01L ? observed : observed + residual;
     EXPECT_EQ(rate.value(), expected);
   }
-  EXPECT_EQ(failures, 0);
 }
 
 // Rates corrected side by side: each gets what it gets on its own, those that
 // converge early wait for none, and one that fails (above 1/(e tau), or out
-// of the Real6 range) leaves the others alone.  No bell: the caller rings it.
+// of the Real6 range) leaves the others alone.  Nothing on the screen.
 TEST_F(DeadTime, RatesCorrectedTogetherGetWhatEachGetsAlone) {
   const struct {
     long double deadTime;
@@ -175,11 +170,21 @@ TEST_F(DeadTime, RatesCorrectedTogetherGetWhatEachGetsAlone) {
   EXPECT_GE(failed, 3);
 }
 
-TEST_F(DeadTime, TheBellOfAFailedCorrectionIsShownAtOnce) {
-  HeldReal6 rate = 1000000.0L;
-  correctDeadTime(1e-6L, rate, failures);
-  EXPECT_EQ(screen.transcript, "\a");
-  EXPECT_GE(screen.flushes, 1);
+int announcements = 0;
+void countAnnouncement() { ++announcements; }
+
+// A failure noted is counted and announced at once, once; with nobody to
+// announce it to, it is counted all the same.
+TEST_F(DeadTime, AFailureIsCountedAndAnnouncedWhereTheFailuresGo) {
+  announcements = 0;
+  DeadTimeFailures failures{3, countAnnouncement};
+  noteDeadTimeFailure(failures);
+  EXPECT_EQ(failures.count, 4);
+  EXPECT_EQ(announcements, 1);
+  DeadTimeFailures unannounced;
+  noteDeadTimeFailure(unannounced);
+  EXPECT_EQ(unannounced.count, 1);
+  EXPECT_EQ(screen.transcript, "");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Shared by the sky and comparison tests: sample files written and read back
-// as plain 12-byte records (time, value), so that the tests see exactly the
-// bytes the passes wrote, and the integrations of their fixture nights (the
-// nights themselves open through night_fixture.h).
+// Shared by the tests of the passes: sample files written and read back as
+// plain 12-byte records (time, value), so that the tests see exactly the
+// bytes the passes wrote; the integrations of their fixture nights (the
+// nights themselves open through night_fixture.h); and the fixture that
+// hands the passes their context.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 #include "night_fixture.h"
 #include "obs_fixture.h"
+#include "platform/console.h"
+#include "sky/pass_context.h"
 #include "sky/sample_file.h"
 
 namespace photred::test {
@@ -70,6 +73,31 @@ inline ObsRecord integrationAt(ObsFields base, double startSeconds, long count, 
   base.count = count;
   base.durationMs = durationMs;
   return makeRecord(base);
+}
+
+// The night fixture with what a pass takes: settings (dead times 0 unless a
+// test sets them), filter 3, and the failed dead-time corrections counted
+// and announced with the bell on the fake console, as the run layer rings it.
+class PassFixture : public NightFixture {
+ protected:
+  static void bell() { console().write("\a"); }
+  PassContext pass() { return PassContext{scan, settings, filter, failures}; }
+
+  RunSettings settings = [] {
+    RunSettings s;
+    s.deadTimes[0] = 0.0L;
+    s.deadTimes[1] = 0.0L;
+    return s;
+  }();
+  std::uint8_t filter = 3;
+  DeadTimeFailures failures{0, bell};
+};
+
+// Opens a hand-written sample file for reading, as a pass leaves the file it
+// wrote.
+inline void openWritten(SampleFile& file, const std::vector<Sample>& samples) {
+  writeSamples(std::string(file.name), samples);
+  openSampleFile(file);
 }
 
 }  // namespace photred::test

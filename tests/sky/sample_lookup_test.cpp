@@ -19,12 +19,10 @@ using test::Sample;
 class SampleLookup : public test::NightFixture {
  protected:
   ~SampleLookup() override { abandonFile(state.file); }
-  void open(const std::vector<Sample>& samples) {
-    test::writeSamples(dir.file("SKYA.TMP"), samples);
-    openSampleFile(state, "SKYA.TMP");
-  }
+  void open(const std::vector<Sample>& samples) { test::openWritten(sky, samples); }
   int reads() const { return files.calls(Op::Read, "SKYA.TMP"); }
-  SampleFileState state;
+  SampleFile sky{SampleFileNames[kSkyA]};
+  SampleFileState& state = sky.lookup;
 };
 
 struct Lookup {

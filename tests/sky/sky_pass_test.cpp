@@ -26,13 +26,18 @@ constexpr long double kMid = kT0 + 5.0;  // the middle of a 10 s integration sta
 // Sky of star 1 in filter 3, channel A.
 test::ObsFields skyA() { return test::integrationOf(1, 3, 0, true); }
 
-class SkyAverage : public test::NightFixture {
+class SkyAverage : public test::PassFixture {
  protected:
+  ~SkyAverage() override {
+    for (SampleFile& sky : skies) abandonSampleFile(sky);
+  }
   std::vector<Sample> average(std::uint8_t channel = 0, Real6 deadTime = 0.0L) {
-    averageSky(scan, channel, 1, 3, deadTime, skyFile, writer, failures);
+    settings.starOfChannel[channel] = 1;
+    settings.deadTimes[channel] = deadTime;
+    averageSky(pass(), channel, skies[channel]);
     return test::readSamples(dir.file(std::string(SampleFileNames[channel])));
   }
-  SampleFileState skyFile;
+  SampleFile skies[2] = {SampleFile(SampleFileNames[kSkyA]), SampleFile(SampleFileNames[kSkyB])};
 };
 
 struct Member {
@@ -104,25 +109,35 @@ TEST_F(SkyAverage, RatesAreCorrectedWithTheGivenDeadTime) {
   b.channel = 1;
   openNight({integrationAt(b, kT0, 1000000), integrationAt(b, kT0 + 100, 9000000, 1000)});
   HeldReal6 corrected = 100000.0L;
-  std::int32_t unused = 0;
-  correctDeadTime(deadTime, corrected, unused);
+  ASSERT_TRUE(correctDeadTime(deadTime, corrected));
   ASSERT_GT(corrected.value(), 100500.0L);
   // The second rate, 9 * 10^6 counts per second, lies above 1/(e tau): it stays as observed.
   expectSamples(average(1, deadTime), {{kMid, corrected}, {kT0 + 100.5L, 9000000}});
-  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(failures.count, 1);
   EXPECT_EQ(screen.bells(), 1);
 }
 
-TEST_F(SkyAverage, TheFileIsCreatedAnewAfterItsReadingHandleIsClosed) {
-  test::writeSamples(dir.file("SKYB.TMP"), {{1, 1}, {2, 2}, {3, 3}});
-  openSampleFile(skyFile, "SKYB.TMP");
-  ASSERT_TRUE(isOpen(skyFile.file));
+// The reading handle of the earlier filter is closed, the file made anew and
+// written, the writer closed, and the new file reopened for reading with a
+// fresh lookup state.
+TEST_F(SkyAverage, TheFileIsMadeAnewWrittenAndReopenedForReading) {
+  SampleFile& skyB = skies[kSkyB];
+  test::openWritten(skyB, {{1, 1}, {2, 2}, {3, 3}});
+  ASSERT_TRUE(isOpen(skyB.lookup.file));
+  skyB.lookup.position = 3;
   test::ObsFields b = skyA();
   b.channel = 1;
   openNight({integrationAt(b, kT0, 1000)});
   expectSamples(average(1), {{kMid, 100}});
-  EXPECT_FALSE(isOpen(skyFile.file));
-  EXPECT_FALSE(isOpen(writer.file));
+  EXPECT_EQ(files.calls(test::Op::Close, "SKYB.TMP"), 2);  // the earlier reading handle, the writer
+  EXPECT_EQ(files.calls(test::Op::Create, "SKYB.TMP"), 1);
+  EXPECT_EQ(files.calls(test::Op::OpenForReading, "SKYB.TMP"), 2);
+  EXPECT_FALSE(isOpen(skyB.writer.file));
+  EXPECT_TRUE(isOpen(skyB.lookup.file));
+  EXPECT_TRUE(skyB.created);
+  EXPECT_EQ(skyB.lookup.sampleCount, 1);
+  EXPECT_EQ(skyB.lookup.position, 1);
+  EXPECT_EQ(skyB.lookup.cacheFirst, 2);  // nothing cached
   EXPECT_EQ(files.calls(test::Op::Create, "SKYA.TMP"), 0);
 }
 
@@ -139,7 +154,7 @@ TEST_F(SkyAverage, TheFileReplacesALinkOfItsNameAndLeavesItsTargetAlone) {
   ASSERT_EQ(lstat(dir.file("SKYA.TMP").c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(files.calls(test::Op::Erase, "SKYA.TMP"), 1);
-  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(failures.count, 0);
   expectSamples(average(), {{kMid, 100}});  // again, over the file just written
   EXPECT_EQ(screen.transcript, "");
 }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <vector>
 
 #include "fake_console.h"
@@ -22,10 +21,7 @@ namespace photred::test {
 // no clock correction).
 class NightFixture : public ::testing::Test {
  protected:
-  ~NightFixture() override {
-    abandonFile(obs.file);
-    abandonFile(writer.file);
-  }
+  ~NightFixture() override { abandonFile(obs.file); }
   void openNight(const std::vector<ObsRecord>& records) {
     writeNight(dir.file("night.obs"), records);
     refusal = photred::openNight(obs, dir.file("night.obs"), false);
@@ -40,8 +36,6 @@ class NightFixture : public ::testing::Test {
   NightRefusal refusal = NightRefusal::None;  // of the night opened last
   DecodingContext decoding;
   NightScan scan{obs, decoding};
-  OutputFile writer;
-  std::int32_t failures = 0;
 };
 
 }  // namespace photred::test

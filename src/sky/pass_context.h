@@ -1,0 +1,33 @@
+// What each of the four passes of a filter pass works with: the night's walk,
+// the settings (the dead times of both channels, the two stars, the smoothing
+// width), the filter, and where failed dead-time corrections go.  The filter
+// pass builds one for each filter and hands it to the sky averaging of
+// channel A and of channel B (sky_pass.h), the comparison smoothing
+// (comp/comparison_pass.h) and the reduction (report/reduction_pass.h), in
+// that order.
+#pragma once
+
+#include <cstdint>
+
+#include "common/run_settings.h"
+#include "obs/scan.h"
+#include "sky/corrected_walk.h"
+#include "sky/dead_time.h"
+
+namespace photred {
+
+struct PassContext {
+  NightScan& night;                    // the observation file, prepared, and the decoding context
+  const RunSettings& settings;         // deadTimes (s), starOfChannel, smoothingPoints
+  std::uint8_t filter;                 // of this filter pass, 0..15
+  DeadTimeFailures& deadTimeFailures;  // of this filter pass
+};
+
+// The walk over the integrations of `channel`'s star (its sky or the star
+// itself) in the pass's filter, corrected with that channel's dead time.
+inline CorrectedWalk walkOf(const PassContext& pass, std::uint8_t channel, bool isStar) {
+  return CorrectedWalk{pass.night, Selection{channel, pass.settings.starOfChannel[channel], pass.filter, isStar},
+                       pass.settings.deadTimes[channel], pass.deadTimeFailures};
+}
+
+}  // namespace photred
