@@ -73,7 +73,7 @@ struct SmoothingPass {
   SmoothingState state;
 };
 
-// Takes an offset k (0..29) back from the newest entry; gives its ring slot.
+// Takes an offset k (0..kRingSize - 1) back from the newest entry; gives its ring slot.
 std::uint8_t ringSlot(const SmoothingState& s, int k) {
   assert(k >= 0 && k < kRingSize);
   int slot = (s.newest - k) % kRingSize;

@@ -25,24 +25,6 @@ using test::integrationAt;
 using test::integrationOf;
 using test::kT0;
 
-// The fake console, noting where the transcript stood at each flush.
-class FlushNotingConsole final : public Console {
- public:
-  void clearScreen() override { fake.clearScreen(); }
-  void clearToEndOfLine() override { fake.clearToEndOfLine(); }
-  void moveTo(int column, int row) override { fake.moveTo(column, row); }
-  int column() const override { return fake.column(); }
-  int row() const override { return fake.row(); }
-  bool keyWaiting() override { return fake.keyWaiting(); }
-  std::optional<int> readKey() override { return fake.readKey(); }
-  std::optional<std::string> readLine() override { return fake.readLine(); }
-  void write(std::string_view text) override { fake.write(text); }
-  void flush() override { flushedAt.push_back(fake.transcript.size()); }
-
-  test::FakeConsole fake;
-  std::vector<std::size_t> flushedAt;  // transcript lengths
-};
-
 class FilterPass : public ::testing::Test {
  protected:
   FilterPass() {
@@ -65,7 +47,7 @@ class FilterPass : public ::testing::Test {
   const std::string& shown() const { return screen.fake.transcript; }
 
   test::TempDir dir;
-  FlushNotingConsole screen;
+  test::RecordingConsole screen;
   ConsoleScope scope{screen};
   std::unique_ptr<RunState> run = std::make_unique<RunState>();
 };

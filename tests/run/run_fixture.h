@@ -1,7 +1,8 @@
 // What the tests of whole runs share: a scripted console that also keeps
 // every screen as it stood before it was cleared (so that a test can look at
 // the start-up screen and the dialogue after the filter loop has cleared them
-// away), the answers of a run at its defaults, and small text helpers.
+// away) and notes where each flush fell in the transcript, the answers of a
+// run at its defaults, and small text helpers.
 #pragma once
 
 #include <sys/stat.h>
@@ -54,7 +55,10 @@ class RecordingConsole final : public Console {
   std::optional<int> readKey() override { return fake.readKey(); }
   std::optional<std::string> readLine() override { return fake.readLine(); }
   void write(std::string_view text) override { fake.write(text); }
-  void flush() override { fake.flush(); }
+  void flush() override {
+    flushedAt.push_back(fake.transcript.size());
+    fake.flush();
+  }
 
   // Row r (from 1) of the screen cleared by the clearing number `page` (from
   // 0; page 0 is the screen before the start-up screen).
@@ -62,6 +66,7 @@ class RecordingConsole final : public Console {
 
   FakeConsole fake;
   std::vector<std::vector<std::string>> pages;
+  std::vector<std::size_t> flushedAt;  // the transcript's length at each flush
 };
 
 }  // namespace photred::test
