@@ -35,6 +35,11 @@ namespace real6_detail {
 
 // Where long double is the x87 extended format, a Real6 is decoded
 // straight into its bits: every Real6 read in arithmetic goes through here.
+//
+// Given:
+//   b  the six stored bytes
+// Returned:
+//   (function)  their exact value
 inline long double decodeX87(const std::array<std::uint8_t, 6>& b) {
   if (b[0] == 0) return 0.0L;
   std::uint64_t fraction = 0;
@@ -47,8 +52,16 @@ inline long double decodeX87(const std::array<std::uint8_t, 6>& b) {
 }
 
 // The other way, a value is rounded on its bits and the six bytes are stored
-// at once: this runs for every value a pass stores.  Takes a value; gives its
-// stored form as the six bytes of an integer, least significant byte first.
+// at once: this runs for every value a pass stores.
+//
+// Given:
+//   value  any long double in the x87 format
+// Returned:
+//   (function)  its stored form, rounded to nearest with ties to even, as the
+//               low six bytes of an integer, least significant byte first (0
+//               for a magnitude below the smallest Real6)
+// Throws:
+//   Real6RangeError for an infinity, a NaN or a magnitude above the largest.
 inline std::uint64_t packX87(long double value) {
   constexpr std::uint64_t hidden = std::uint64_t{1} << 39;
   const x87::Bits bits = x87::bitsOf(value);
@@ -86,8 +99,8 @@ inline constexpr long double kSmallest = 0x1p-128L;
 #if defined(__x86_64__) || defined(__i386__)
 inline constexpr bool kX87Rounding = x87::kIsLongDouble;
 
-// Takes a value; gives the value it rounds to as a Real6 (0 for a magnitude
-// below the smallest).  Throws Real6RangeError as storing it would.
+// Given a value, returns the value it rounds to as a Real6 (0 for a
+// magnitude below the smallest).  Throws Real6RangeError as storing it would.
 inline long double roundX87(long double value) {
   constexpr long double kSplitter = 16777217.0L;  // 2^24 + 1
   const long double scaled = kSplitter * value;

@@ -32,13 +32,38 @@ struct ObservationFile {
   ObsRecord blockBuffer[kRecordsPerBlock];  // slot s (from 1) is blockBuffer[s - 1]
 };
 
-// Opens the file for reading and notes its size in units.
+// Opens an observation file.
+//
+// Given:
+//   name  the file's name
+// Returned:
+//   obs   open for reading; units = its whole 128-byte units; recordCount 0
+//         and no block loaded
+// Throws:
+//   RunEnded after the fatal report when the file cannot be opened or sized
+//   (a directory: EISDIR; any other file that is not a regular one: ENODEV).
 void openObservationFile(ObservationFile& obs, std::string_view name);
-// The records in the file's whole units.
+
+// Given an open file, returns the records in its whole units (8 per unit).
 inline int wholeUnitRecords(const ObservationFile& obs) { return static_cast<int>(obs.units * kRecordsPerUnit); }
-// recordCount := wholeUnitRecords; no block loaded.  Precondition: units <= 4095.
+
+// Counts the records of an open file.
+//
+// Given:
+//   obs  open, with units <= kMaxUnits (more would not fit recordCount)
+// Returned:
+//   obs  recordCount = wholeUnitRecords(obs); no block loaded
 void countRecords(ObservationFile& obs);
+
 // Drops the trailing records whose three duration bytes are all zero.
+//
+// Given:
+//   obs  counted (countRecords)
+// Returned:
+//   obs  recordCount lowered to the last record with a duration (0 when
+//        there is none); the block of the last record looked at loaded
+// Throws:
+//   RunEnded after the fatal report when a block cannot be read.
 void trimRecordCount(ObservationFile& obs);
 
 // Why a night cannot be reduced.
@@ -50,8 +75,8 @@ enum class NightRefusal : std::uint8_t {
   NoIntegration,    // no record with a nonzero duration
 };
 
-// The words of a refusal, to follow the file's name ("NIGHT.obs is too
-// large: ..."); empty for NightRefusal::None.
+// Given a reason, returns the words that follow the file's name in a
+// refusal ("NIGHT.obs is too large: ..."); empty for NightRefusal::None.
 std::string_view refusalText(NightRefusal reason);
 
 // Opens and prepares a night.
@@ -85,13 +110,23 @@ NightRefusal openNight(ObservationFile& obs, std::string_view name, bool namesSa
 //   (function) record 1 decoded so: the night's date, zone and time kind
 Integration takeFirstRecord(ObservationFile& obs, DecodingContext& decoding);
 
-// The slot (1..512) of blockBuffer that holds record n, clamped to
-// 1..recordCount, after loading its block if needed.  Precondition:
-// recordCount >= 1.
+// Makes record n available in the block buffer.
+//
+// Given:
+//   obs  prepared, recordCount >= 1
+//   n    a record number, clamped to 1..recordCount
+// Returned:
+//   obs  the block that holds record n loaded, unless it already was
+//   (function)  the slot (1..512) of blockBuffer that holds record n
+// Throws:
+//   RunEnded after the fatal report when the block cannot be read.
 int readRecord(ObservationFile& obs, int n);
-// The record in slot `slot`, as returned by readRecord.
+
+// Given a slot returned by readRecord, returns the record it holds.
 inline const ObsRecord& recordInSlot(const ObservationFile& obs, int slot) { return obs.blockBuffer[slot - 1]; }
-// readRecord and recordInSlot in one.
+
+// readRecord and recordInSlot in one: record n (clamped), valid until another
+// block is loaded.
 inline const ObsRecord& fetchRecord(ObservationFile& obs, int n) { return recordInSlot(obs, readRecord(obs, n)); }
 
 }  // namespace photred

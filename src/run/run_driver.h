@@ -11,18 +11,31 @@ namespace photred {
 
 inline constexpr std::string_view kProgramVersion = "1.0.0";
 
-// Runs photred on the installed console and file system with the command
-// line's file names (`args` without the program name; missing ones are asked)
-// and returns the exit status: 0 at the normal end, 1 when the input ended
-// or the observation file cannot be reduced, the error number after a fatal
-// input/output error.
+// Runs photred on the installed console and file system.
+//
+// Given:
+//   run         a fresh run state
+//   argc, argv  the command line's file names, without the program's name
+//               (the input, then the report; missing ones are asked)
+// Returned:
+//   (function)  the exit status: 0 at the normal end, 1 when the input ended
+//               or the observation file cannot be reduced, the error number
+//               after a fatal input/output error
 int runPhotred(RunState& run, int argc, const char* const* argv);
 
-// The start-up screen.
+// Clears the screen and shows the start-up screen.
 void showStartupScreen();
 
-// Closes and erases the sample files created in this run, then closes the
-// observation file and the report with all its text on disk.
+// Ends the run.
+//
+// Given:
+//   run  at its end, or stopped because the input ended
+// Returned:
+//   run  the sample files this run created closed and erased, then the
+//        observation file closed and the report closed with all its text on
+//        disk
+// Throws:
+//   RunEnded after the fatal report when a file operation fails.
 void finishRun(RunState& run);
 
 }  // namespace photred

@@ -28,8 +28,9 @@ struct RunState {
                            SampleFile(SampleFileNames[kComparison])};
 };
 
-// Lets go of every file the run still holds, as the end of the process would
-// (nothing flushed, nothing erased).
+// Lets go of every file the run still holds without any check, as the end of
+// the process would (nothing flushed, nothing erased): for a harness that
+// runs photred many times in one process.
 inline void abandonRun(RunState& run) {
   abandonFile(run.obs.file);
   abandonFile(run.report.file);

@@ -17,7 +17,10 @@ struct DeadTimeFailures {
   void (*announce)() = nullptr;  // called at each failure (the run layer's bell); none when null
 };
 
-// One more correction that did not converge: counted, and announced at once.
+// Notes one more correction that did not converge.
+//
+// Returned:
+//   failures  count one more, and announce called at once (when set)
 inline void noteDeadTimeFailure(DeadTimeFailures& failures) {
   ++failures.count;
   if (failures.announce != nullptr) failures.announce();
@@ -38,11 +41,18 @@ bool correctDeadTime(Real6 deadTime, HeldReal6& rate);
 // The most rates correctDeadTimes takes at once.
 inline constexpr int kMaxCorrectedTogether = 8;
 
-// Corrects rates[0..count-1] (count <= kMaxCorrectedTogether) for the same
-// dead time (seconds), each with the result correctDeadTime gives it alone:
-// converged[i] is false where rate i stays as observed.  The iterations are
-// independent and run side by side, so that the processor overlaps their
-// chains of arithmetic.
+// Corrects several rates for the same dead time at once.
+//
+// Given:
+//   deadTime  seconds
+//   rates     rates[0..count-1], counts per second, as observed
+//   count     0..kMaxCorrectedTogether
+// Returned:
+//   rates      each as correctDeadTime gives it alone
+//   converged  converged[i] false where rate i stays as observed
+// Notes:
+//   The iterations are independent and run side by side, so that the
+//   processor overlaps their chains of arithmetic; nothing is announced here.
 void correctDeadTimes(Real6 deadTime, HeldReal6* rates, int count, bool* converged);
 
 }  // namespace photred

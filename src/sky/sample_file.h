@@ -72,35 +72,62 @@ struct SampleFile {
 // Notes:
 //   Erasing first rather than cutting a written file back to nothing spares
 //   the file system pushing the old contents to disk, and a name that stands
-//   for a link replaces the link, never what it points to.
+//   for a link replaces the link, never what it points to.  Where the name
+//   cannot be erased, the creation reports the trouble.
 void createSampleFile(SampleFile& file);
 
-// Appends one record (sampleTime, then sampleValue, each in its 6 bytes) to
-// a file made by createSampleFile.  Throws RunEnded after the fatal report
-// when a write fails.
+// Appends one record to a file that createSampleFile made.
+//
+// Given:
+//   sample  its time (s) and value (counts/s)
+// Returned:
+//   file    the record's 12 bytes (time, then value) appended to its writer
+// Throws:
+//   RunEnded after the fatal report when a write of the writer's buffer fails.
 inline void appendSample(SampleFile& file, const SampleRecord& sample) {
   append(file.writer, sample.sampleTime.bytes().data(), 6);
   append(file.writer, sample.sampleValue.bytes().data(), 6);
 }
 
-// Ends the writing of a pass: the writer flushed and closed, then the file
-// opened for reading with a fresh lookup state (openSampleFile).  Throws
-// RunEnded after the fatal report when a file operation fails.
+// Ends a pass's writing of the file.
+//
+// Given:
+//   file  written through file.writer
+// Returned:
+//   file  the writer flushed and closed, then the file open for reading with
+//         a fresh lookup state, as openSampleFile leaves it
+// Throws:
+//   RunEnded after the fatal report when a file operation fails.
 void finishSampleFile(SampleFile& file);
 
-// Opens the file `file.name` for reading with a fresh lookup state:
-// sampleCount := its whole 12-byte records, then resetLookup.  Throws
-// RunEnded after the fatal report when it cannot be opened or sized.
+// Opens a written file for reading.
+//
+// Given:
+//   file  its name; the file exists
+// Returned:
+//   file  lookup.file open for reading, lookup.sampleCount = its whole
+//         12-byte records, and a fresh lookup state (resetLookup)
+// Throws:
+//   RunEnded after the fatal report when it cannot be opened or sized.
 void openSampleFile(SampleFile& file);
 
-// A fresh lookup state for the records already counted: nothing cached, no
-// slope kept, position 1 and lastTime above every observation time, so that
-// the next lookup searches from sample 1.
+// Gives the file a fresh lookup state for the records already counted.
+//
+// Returned:
+//   file  nothing cached, no slope kept, position 1 and lastTime above every
+//         time of a night (seconds), so that the next lookup searches from
+//         sample 1
 void resetLookup(SampleFile& file);
 
-// At the end of the run: when this run created the file, its reading handle
-// closed and the file erased (created false again); otherwise nothing.
-// Throws RunEnded after the fatal report when the erasure fails.
+// Erases the file at the end of the run, if this run created it.
+//
+// Given:
+//   file  created or not
+// Returned:
+//   file  when created: its reading handle closed, the file erased, created
+//         false; otherwise untouched
+// Throws:
+//   RunEnded after the fatal report when the erasure fails.
 void eraseSampleFile(SampleFile& file);
 
 // Lets go of the file's handles without any check, as the end of the process
