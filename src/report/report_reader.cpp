@@ -174,6 +174,7 @@ void takeLine(ReportParser& parser, std::string_view text) {
       parser.expect = Expect::FirstData;
       return;
     case Expect::FirstData:
+      if (text.empty()) refuse(n, "a section holds at least one data line");
       takeDataLine(parser, text, 0);
       return;
     case Expect::DataOrSection:

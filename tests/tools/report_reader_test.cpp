@@ -233,6 +233,7 @@ TEST(ReportReader, RefusesAnythingElseNamingTheLine) {
       {head, 4, "first data line is due"},
       {head + d1 + kEnd + kEnd, 6, "first header line"},
       {head + d1 + kEnd + "   " + kEnd, 6, "first header line"},
+      {head + kEnd + kHeader1, 4, "a section holds at least one data line"},
       {head + std::string(300, ' ') + kEnd, 4, "longer than any line"},
   };
   for (const auto& c : cases) {
