@@ -172,14 +172,9 @@ bool TerminalConsole::keyWaiting() {
 std::optional<int> TerminalConsole::readKey() {
   flush();
   unsigned char byte = 0;
-  if (!inputIsTerminal_) {  // a script answers a key wait with one whole line
-    bool any = false;
-    while (readByte(byte)) {
-      any = true;
-      if (byte == '\n') return '\n';
-    }
-    if (any) return '\n';
-    return std::nullopt;
+  if (!inputIsTerminal_) {  // a script answers a key wait with one whole line, shown as typed
+    if (!readLine()) return std::nullopt;
+    return '\n';
   }
   if (inNext_ < inUsed_) return inBuffer_[inNext_++];
   if (inEnded_) return std::nullopt;
