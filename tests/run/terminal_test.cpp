@@ -146,6 +146,7 @@ TEST_F(Terminal, StartupScreenBadFormatRepeatAndFilterTable) {
   EXPECT_EQ(rows[1], "60-cm Mt.KELMAR Telescope Photoelectric PHOTOMETER");
   EXPECT_EQ(rows[3], "                 REDUCING SOFTWARE");
   EXPECT_EQ(rows[4], "                Version 08-JUN-2005");
+  EXPECT_EQ(rows[7], "Manual: man photred; photred --help for the usage");
   EXPECT_EQ(rows[8], "    (observation time = time of START of duration)");
   EXPECT_EQ(rows[10], " INPUT DATA File : n.obs");
   EXPECT_EQ(rows[11], "OUTPUT DATA File : out.red");
