@@ -11,6 +11,9 @@
 // The terminal's modes are restored whenever the program ends: normally, on
 // a fatal error, and on SIGINT, SIGTERM or SIGHUP, after which the program
 // ends with status 128 + the signal's number, leaving the files as they are.
+// Ctrl-Z (SIGTSTP) at a terminal restores them too before photred stops, and
+// SIGCONT (`fg`) sets a running key wait's modes again, so that it still
+// takes one key; nothing is redrawn.
 #pragma once
 
 #include <cstdio>
