@@ -154,6 +154,18 @@ class Terminal : public ::testing::Test {
     tmux->keys(session, keys);
   }
 
+  // Waits (at most 5 s) for the shell's `stty -a > modes.txt` and checks
+  // that the terminal had line input with echo.
+  void expectLineInputWithEcho() {
+    std::string modes;
+    for (int attempt = 0; attempt < 250 && modes.find("icanon") == std::string::npos; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      modes = commandOutput("cat '" + dir.file("modes.txt") + "' 2>/dev/null");
+    }
+    EXPECT_TRUE(lineModes(modes).canonical) << modes;
+    EXPECT_TRUE(lineModes(modes).echo) << modes;
+  }
+
   test::TempDir dir;
   std::unique_ptr<TmuxServer> tmux;
 };
@@ -220,13 +232,7 @@ TEST_F(Terminal, CtrlCAtAKeyWaitRestoresTheTerminal) {
   ASSERT_TRUE(tmux->start(s, command("n.obs n.obs", "stty -a > modes.txt; ")));
   answer(s, "Press any key ...", "C-c");
   ASSERT_TRUE(tmux->waitForText(s, "photred-status=130")) << dump(tmux->screen(s));
-  std::string modes;
-  for (int attempt = 0; attempt < 250 && modes.find("icanon") == std::string::npos; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    modes = commandOutput("cat '" + dir.file("modes.txt") + "' 2>/dev/null");
-  }
-  EXPECT_TRUE(lineModes(modes).canonical) << modes;
-  EXPECT_TRUE(lineModes(modes).echo) << modes;
+  expectLineInputWithEcho();
 }
 
 // Under an interactive shell with job control: Ctrl-Z at the same-name key
@@ -248,13 +254,7 @@ TEST_F(Terminal, CtrlZGivesTheShellItsModesAndFgTakesOneKeyAgain) {
     ASSERT_TRUE(tmux->waitForText(s, "Stopped")) << dump(tmux->screen(s));
 
     tmux->keys(s, "'stty -a > modes.txt' Enter");
-    std::string modes;
-    for (int attempt = 0; attempt < 250 && modes.find("icanon") == std::string::npos; ++attempt) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      modes = commandOutput("cat '" + dir.file("modes.txt") + "' 2>/dev/null");
-    }
-    EXPECT_TRUE(lineModes(modes).canonical) << modes;
-    EXPECT_TRUE(lineModes(modes).echo) << modes;
+    expectLineInputWithEcho();
 
     // fg echoes the job's command line, then continues it.
     auto jobLines = [&](const std::vector<std::string>& rows) {
