@@ -39,8 +39,7 @@ extern "C" void onTerminatingSignal(int signalNumber) {
 extern "C" void onStop(int) {
   int savedErrno = errno;
   restoreTerminal();
-  struct sigaction stop;
-  std::memset(&stop, 0, sizeof stop);
+  struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   struct sigaction ours;
