@@ -1,8 +1,10 @@
 // Reading a report back, for the programs beside photred that plot or export
-// it.  The reader is strict: it takes exactly what the reduction pass writes
-// (report_format.h) - sections opened by an empty line and two header lines,
-// data lines numbered from 1, every line ending in CR LF - and refuses
-// anything else with a message that names the line.  An empty file (a run
+// it.  The reader takes what the reduction pass writes (report_format.h) -
+// sections opened by an empty line and two header lines, data lines numbered
+// from 1, every line ending in CR LF - and what an editor leaves of it: LF
+// line ends, blanks at the end of a line, data lines deleted (gaps in the
+// running numbers, which still grow within a section), -0.00000.  Anything
+// else is refused with a message that names the line.  An empty file (a run
 // that reduced nothing) is a report without sections.
 #pragma once
 
@@ -60,7 +62,7 @@ struct ReportParser {
   Expect expect = Expect::FileStart;
   long lineNumber = 0;     // lines completed so far
   std::string pending;     // the line being gathered, without its line end
-  bool pendingCr = false;  // the last byte taken was the CR of a line end
+  bool pendingCr = false;  // the last byte taken was a CR, which only a line end's LF may follow
   Report* report = nullptr;
 };
 

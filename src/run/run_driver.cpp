@@ -18,7 +18,7 @@ constexpr std::string_view kVersionDate = "08-JUN-2005";
 constexpr std::string_view kTelescopeLine = "\r\n60-cm Mt.KELMAR Telescope Photoelectric PHOTOMETER";
 constexpr std::string_view kNote = "    (observation time = time of START of duration)";
 constexpr std::string_view kCreditProgram = "photred 1.0.0 - differential photometry of a two-channel photometer";
-constexpr std::string_view kCreditManual = "Manual: README.md beside the program; photred --help for the usage";
+constexpr std::string_view kCreditManual = "Manual: man photred; photred --help for the usage";
 
 // Refuses, before anything is created, an observation file that the run
 // cannot use: one under a sample file's name (the first filter would

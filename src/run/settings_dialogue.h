@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/real6.h"
 #include "common/run_settings.h"
@@ -31,9 +32,12 @@ std::string formatFloating(Real6 value);
 // in -32768..32767) that `accept` takes (every one when null), in a line of
 // at most kNumberLineMax characters.  A bad format brings BEL and "BAD NUMBER
 // FORMAT !!!  ==>  REPEAT !    Press any key ... ", a key wait, and the
-// question again with the message and the typed text erased.  Gives the
-// value accepted (a real already rounded to Real6).
-long double askWithDefault(NumberKind kind, long double defaultValue, bool (*accept)(long double) = nullptr);
+// question again with the message and the typed text erased; from a script
+// (Console::scripted), `question` (the prompt's own row) is written again on
+// a new row instead.  Gives the value accepted (a real already rounded to
+// Real6).
+long double askWithDefault(NumberKind kind, long double defaultValue, bool (*accept)(long double) = nullptr,
+                           std::string_view question = {});
 
 // First stage: the solar time correction (seconds; refused while its
 // sidereal value leaves the Real6 range) and both dead times (seconds).
