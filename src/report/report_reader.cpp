@@ -1,6 +1,23 @@
 // The report reader: one state machine over the lines of the file, and the
 // parsers of the three kinds of line, all taken from the constants that the
 // writer uses (report_format.h).
+//
+// The machine's states (ReportParser::Expect) say what the next complete
+// line must be.  Any line that is not what its state expects is refused with
+// its number; so is a lone CR or LF, a first byte that is not CR, and a line
+// longer than kLongestReportLine.
+//
+//   state           the next line must be      and then
+//   -------------   ------------------------   --------------------------------
+//   FileStart       empty                      Header1
+//   Header1         "DATE: ... TIME STORED:"   Header2 (a new section)
+//   Header2         "MAIN Star No. ..."        FirstData
+//   FirstData       a data line numbered 1     DataOrSection
+//   DataOrSection   the next data line         DataOrSection
+//                   or empty                   Header1
+//
+// The file may end in FileStart (an empty file: no sections) or in
+// DataOrSection; an end in any other state, or inside a line, is refused.
 #include "report/report_reader.h"
 
 #include <charconv>
@@ -303,6 +320,9 @@ Report readReportFile(std::string_view name) {
     endReport(parser);
   } catch (const ReportFormatError&) {
     closeFile(file);
+    throw;
+  } catch (const FileError&) {
+    abandonFile(file);  // the read failed: that error is the one to report
     throw;
   }
   closeFile(file);

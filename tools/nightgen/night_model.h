@@ -97,8 +97,20 @@ struct RecordFields {
 };
 ObsRecord packRecord(const RecordFields& fields);
 
-// Writes the records, then zero records up to a whole 128-byte unit.  False
-// with `error` set when the file cannot be written.
+// nightFileBytes: the observation file of a night.
+//
+// Given:
+//   records  the night's records, in file order
+//
+// Returned:
+//   the records' bytes, then zero records up to a whole 128-byte unit, as
+//   the acquisition system fills its last unit.
+std::string nightFileBytes(const std::vector<ObsRecord>& records);
+
+// writeNightFile: writes nightFileBytes(records) to the file `path`.
+//
+// Returned:
+//   (value)  false, with `error` set, when the file cannot be written.
 bool writeNightFile(const std::string& path, const std::vector<ObsRecord>& records, std::string& error);
 
 }  // namespace photred::nightgen
