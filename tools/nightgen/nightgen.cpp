@@ -2,6 +2,8 @@
 // from a seed: an eclipsing program star in channel A, a constant comparison
 // star with scintillation in channel B, visits of sky and star integrations
 // in several filters, photon noise and dead-time losses (night_model.h).
+// The command line is the one every tool shares (tools/common); the night
+// appears under its name only once it is written whole.
 #include <cmath>
 #include <cstdio>
 #include <memory>

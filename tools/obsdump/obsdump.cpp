@@ -5,7 +5,8 @@
 // then the trailing empty records dropped), so that every time shown is the
 // time photred reduces.  One line per record, or with --summary the night's
 // facts and the integrations per filter, channel, star and kind - what the
-// operator needs to answer photred's questions.
+// operator needs to answer photred's questions.  The command line and the
+// output (-o) are those every tool shares (tools/common).
 #include <algorithm>
 #include <cstdio>
 #include <map>

@@ -1,7 +1,8 @@
 // redplot: the light curve of a photred report, as an SVG picture or as CSV
 // for spreadsheets and astropy.  The report is read by photred's own report
 // reader, which refuses anything photred does not write; nothing is written
-// until the whole report has been read.
+// until the whole report has been read.  The command line and the output
+// (-o) are those every tool shares (tools/common).
 #include <cmath>
 #include <cstdio>
 #include <memory>
