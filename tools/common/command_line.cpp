@@ -53,12 +53,24 @@ std::string shortNumber(long double value) {
 
 std::string_view toolVersion() { return PHOTRED_VERSION; }
 
-std::unique_ptr<CLI::App> makeToolApp(const std::string& name, const std::string& description) {
+std::unique_ptr<CLI::App> makeToolApp(const std::string& name, const std::string& description,
+                                      const std::string& footer) {
   auto app = std::make_unique<CLI::App>(description, name);
+  app->footer(footer);
   app->set_help_flag("-h,--help", "Print this help and exit");
   app->set_version_flag("--version", name + " " + std::string(toolVersion()), "Print the version and exit");
   app->formatter_fn(helpText);
   return app;
+}
+
+CLI::Option* addFileArgument(CLI::App& app, const std::string& valueName, const std::string& extension,
+                             std::string& name, const std::string& description) {
+  return app
+      .add_option_function<std::string>(
+          valueName, [&name, extension](const std::string& given) { name = makeFileName(given, extension); },
+          description)
+      ->required()
+      ->type_name("");
 }
 
 CLI::Option* addOutputOption(CLI::App& app, std::string& output, const std::string& what) {

@@ -44,12 +44,32 @@ std::string_view toolVersion();
 //   name         the program's name ("obsdump"), as its messages begin
 //   description  what the program does, for --help (lines of at most 78
 //                characters)
+//   footer       the end of --help: the exit statuses, notes on names
 //
 // Returned:
 //   an App with -h,--help and --version, the common help layout (usage line
-//   first) and no options of the tool yet; add them, and a footer
-//   (app->footer(...)) for the exit statuses.
-std::unique_ptr<CLI::App> makeToolApp(const std::string& name, const std::string& description);
+//   first) and no options of the tool yet.
+std::unique_ptr<CLI::App> makeToolApp(const std::string& name, const std::string& description,
+                                      const std::string& footer);
+
+// addFileArgument: a required file name on the command line.
+//
+// Given:
+//   app          the tool's App
+//   valueName    the argument's name for --help and the messages ("NIGHT")
+//   extension    the default extension ("obs"), without its point
+//   description  for --help
+//
+// Returned:
+//   name         the name given, made a file name with makeFileName
+//                (entry/file_names.h): `extension` added where the last path
+//                component holds no point, as photred does
+//   (value)      the argument
+//
+// Notes:
+//   1) Without it the tool's usage is bad: "VALUENAME is required".
+CLI::Option* addFileArgument(CLI::App& app, const std::string& valueName, const std::string& extension,
+                             std::string& name, const std::string& description);
 
 // addOutputOption: the option -o FILE.
 //

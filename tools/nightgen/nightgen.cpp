@@ -121,8 +121,7 @@ int generate(Options& o) {
 
 int main(int argc, char** argv) {
   photred::Options options;
-  std::unique_ptr<CLI::App> app = photred::makeToolApp("nightgen", photred::kDescription);
-  app->footer(photred::kFooter);
+  std::unique_ptr<CLI::App> app = photred::makeToolApp("nightgen", photred::kDescription, photred::kFooter);
   photred::addOptions(*app, options);
   return photred::runTool(*app, argc, argv, [&options] { return photred::generate(options); });
 }

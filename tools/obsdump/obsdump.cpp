@@ -19,7 +19,6 @@
 #include "command_line.h"
 #include "common/real6.h"
 #include "common/tables.h"
-#include "entry/file_names.h"
 #include "entry/numbers.h"
 #include "obs/block_reader.h"
 #include "obs/date_text.h"
@@ -48,11 +47,7 @@ struct Options {
 };
 
 void addOptions(CLI::App& app, Options& o) {
-  app.add_option_function<std::string>(
-         "NIGHT", [&o](const std::string& name) { o.name = makeFileName(name, "obs"); },
-         "The observation file (.obs added to a name\nwithout a point)")
-      ->required()
-      ->type_name("");
+  addFileArgument(app, "NIGHT", "obs", o.name, "The observation file (.obs added to a name\nwithout a point)");
   app.add_flag("--summary", o.summary,
                "The night's date and first and last record,\n"
                "the integrations per filter, channel, star and\n"
@@ -309,8 +304,7 @@ int dump(const Options& o) {
 
 int main(int argc, char** argv) {
   photred::Options options;
-  std::unique_ptr<CLI::App> app = photred::makeToolApp("obsdump", photred::kDescription);
-  app->footer(photred::kFooter);
+  std::unique_ptr<CLI::App> app = photred::makeToolApp("obsdump", photred::kDescription, photred::kFooter);
   photred::addOptions(*app, options);
   return photred::runTool(*app, argc, argv, [&options] { return photred::dump(options); });
 }

@@ -11,7 +11,6 @@
 
 #include "command_line.h"
 #include "common/tables.h"
-#include "entry/file_names.h"
 #include "plot_svg.h"
 #include "report/report_reader.h"
 #include "tool_output.h"
@@ -40,11 +39,7 @@ struct Options {
 };
 
 void addOptions(CLI::App& app, Options& o) {
-  app.add_option_function<std::string>(
-         "NIGHT", [&o](const std::string& name) { o.input = makeFileName(name, "red"); },
-         "The report (.red added to a name without a\npoint)")
-      ->required()
-      ->type_name("");
+  addFileArgument(app, "NIGHT", "red", o.input, "The report (.red added to a name without a\npoint)");
   app.add_flag("--csv", o.csv, "Write the report's lines as CSV instead of the\nSVG picture");
   addOutputOption(app, o.output, "the SVG picture or the CSV");
 }
@@ -90,8 +85,7 @@ int plot(const Options& o) {
 
 int main(int argc, char** argv) {
   photred::Options options;
-  std::unique_ptr<CLI::App> app = photred::makeToolApp("redplot", photred::kDescription);
-  app->footer(photred::kFooter);
+  std::unique_ptr<CLI::App> app = photred::makeToolApp("redplot", photred::kDescription, photred::kFooter);
   photred::addOptions(*app, options);
   return photred::runTool(*app, argc, argv, [&options] { return photred::plot(options); });
 }
