@@ -1,6 +1,25 @@
 // The report reader: one state machine over the lines of the file, and the
 // parsers of the three kinds of line, all taken from the constants that the
 // writer uses (report_format.h).
+//
+// The machine's states (ReportParser::Expect) say what the next complete
+// line must be.  A line ends in CR LF or in LF alone (an editor's), and blanks
+// at its end are no part of it.  Any line that is not what its state expects
+// is refused with its number; so is a CR inside a line, a first line that is
+// not empty, and a line longer than kLongestReportLine.
+//
+//   state           the next line must be          and then
+//   -------------   ----------------------------   ----------------------------
+//   FileStart       empty                          Header1
+//   Header1         "DATE: ... TIME STORED:"       Header2 (a new section)
+//   Header2         "MAIN Star No. ..."            FirstData
+//   FirstData       a data line, any number >= 1   DataOrSection
+//   DataOrSection   a data line numbered higher    DataOrSection
+//                   (deleted lines leave gaps)
+//                   or empty                       Header1
+//
+// The file may end in FileStart (an empty file: no sections) or in
+// DataOrSection; an end in any other state, or inside a line, is refused.
 #include "report/report_reader.h"
 
 #include <charconv>
@@ -312,6 +331,9 @@ Report readReportFile(std::string_view name) {
     endReport(parser);
   } catch (const ReportFormatError&) {
     closeFile(file);
+    throw;
+  } catch (const FileError&) {
+    abandonFile(file);  // the read failed: that error is the one to report
     throw;
   }
   closeFile(file);

@@ -133,6 +133,8 @@ int runPhotred(RunState& run, int argc, const char* const* argv) {
     runSteps(run, argc, argv);
     console().flush();
     return 0;
+  } catch (const FileError& error) {
+    return showFatalError(error);
   } catch (const RunEnded& ended) {
     console().flush();
     return ended.status;
@@ -144,9 +146,8 @@ int runPhotred(RunState& run, int argc, const char* const* argv) {
       finishRun(run);
       c.flush();
       return 1;
-    } catch (const RunEnded& ended) {
-      console().flush();
-      return ended.status;
+    } catch (const FileError& error) {
+      return showFatalError(error);
     }
   }
 }

@@ -12,7 +12,7 @@
 #include "common/tables.h"
 #include "fake_console.h"
 #include "obs_fixture.h"
-#include "platform/run_end.h"
+#include "platform/files.h"
 
 namespace photred {
 namespace {
@@ -247,17 +247,19 @@ TEST(ReportReader, RefusesAnythingElseNamingTheLine) {
   }
 }
 
-TEST(ReportReader, AMissingFileIsTheFatalErrorReport) {
+TEST(ReportReader, AMissingFileIsAFileErrorAndNothingIsShown) {
   test::TempDir dir;
   test::FakeConsole screen;
   ConsoleScope scope(screen);
   try {
     readReportFile("absent.red");
     ADD_FAILURE() << "read a missing file";
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.status, 2);
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.operation, "open");
+    EXPECT_EQ(error.name, "absent.red");
+    EXPECT_EQ(error.errorNumber, 2);
   }
-  EXPECT_NE(screen.transcript.find("Runtime error 2 at open absent.red."), std::string::npos);
+  EXPECT_EQ(screen.transcript, "");
 }
 
 }  // namespace

@@ -393,10 +393,11 @@ TEST(Redplot, RefusesWhatIsNotAReportAndBadUsage) {
       {{"--csv", "night.obs"}, 1, "night.obs is not a photred report: line 1: a report begins with an empty line"},
       {{"missing"}, 2, "Runtime error 2 at open missing.red.\n"},
       {{"good.red", "-o", "./good.red"}, 2, "names the report itself"},
-      {{}, 2, "no report named"},
-      {{"good.red", "-o"}, 2, "-o needs a file name"},
-      {{"good.red", "bad.red"}, 2, "only one report"},
-      {{"--svg", "good.red"}, 2, "unknown option --svg"},
+      {{}, 2, "NIGHT is required"},
+      {{"good.red", "-o"}, 2, "-o: 1 required FILE missing"},
+      {{"good.red", "-o", ""}, 2, "-o: needs a file name"},
+      {{"good.red", "bad.red"}, 2, "not expected: bad.red"},
+      {{"--svg", "good.red"}, 2, "not expected: --svg"},
   };
   for (const auto& c : cases) {
     test::ToolRun run = test::runTool(test::redplotPath(), c.args);

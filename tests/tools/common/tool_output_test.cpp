@@ -1,0 +1,109 @@
+// A tool's output in the process: a file appears under its name only when
+// finished, keeps the permissions of the file it replaces, is written
+// through a link to the file the link names, and never replaces a file that
+// may not be written; a name that is no regular file is written directly.
+#include "tool_output.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "child_process.h"
+#include "obs_fixture.h"
+#include "platform/files.h"
+
+namespace photred {
+namespace {
+
+std::string contents(const std::string& name) {
+  auto bytes = test::readFileBytes(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void writeText(const std::string& name, const std::string& text) {
+  test::writeFileBytes(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+TEST(ToolOutput, NothingStandsUnderTheNameUntilTheOutputIsFinished) {
+  test::TempDir dir;
+  writeText("old.txt", "earlier");
+  for (const char* name : {"new.txt", "old.txt"}) {
+    const std::set<std::string> before = test::filesHere();
+    {
+      ToolOutput out;
+      openToolOutput(out, name);
+      writeToolOutput(out, std::string(100000, 'x'));  // more than one write's worth
+      EXPECT_EQ(test::filesHere().size(), before.size() + 1);  // the temporary file only
+      if (std::string(name) == "old.txt") {
+        EXPECT_EQ(contents(name), "earlier");
+      } else {
+        EXPECT_EQ(access(name, F_OK), -1);
+      }
+    }  // let go of unfinished, as when the tool fails
+    EXPECT_EQ(test::filesHere(), before) << name;
+  }
+  EXPECT_EQ(contents("old.txt"), "earlier");
+  writeWholeOutput("old.txt", "replaced");
+  EXPECT_EQ(contents("old.txt"), "replaced");
+  EXPECT_EQ(test::filesHere(), (std::set<std::string>{"old.txt"}));
+}
+
+TEST(ToolOutput, AReplacedFileKeepsItsPermissionsAndALinkIsFollowed) {
+  test::TempDir dir;
+  writeText("kept.txt", "earlier");
+  ASSERT_EQ(chmod("kept.txt", 0640), 0);
+  writeWholeOutput("kept.txt", "new");
+  struct stat st;
+  ASSERT_EQ(stat("kept.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(contents("kept.txt"), "new");
+
+  std::filesystem::create_directory("sub");
+  writeText("sub/target.txt", "earlier");
+  ASSERT_EQ(symlink("sub/target.txt", "link.txt"), 0);
+  writeWholeOutput("link.txt", "through the link");
+  EXPECT_TRUE(std::filesystem::is_symlink("link.txt"));
+  EXPECT_EQ(contents("sub/target.txt"), "through the link");
+  EXPECT_EQ(test::filesHere(), (std::set<std::string>{"kept.txt", "link.txt", "sub"}));
+}
+
+TEST(ToolOutput, AFileThatMayNotBeWrittenIsKept) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  test::TempDir dir;
+  writeText("locked.txt", "earlier");
+  ASSERT_EQ(chmod("locked.txt", 0444), 0);
+  try {
+    writeWholeOutput("locked.txt", "new");
+    ADD_FAILURE() << "a read-only file was replaced";
+  } catch (const FileError& error) {
+    EXPECT_EQ(fileErrorText(error), "Runtime error 13 at create locked.txt.");
+  }
+  EXPECT_EQ(contents("locked.txt"), "earlier");
+  EXPECT_EQ(test::filesHere(), (std::set<std::string>{"locked.txt"}));
+}
+
+TEST(ToolOutput, ANameThatIsNoRegularFileIsWrittenDirectly) {
+  test::TempDir dir;
+  writeWholeOutput("/dev/null", "gone");
+  try {
+    writeWholeOutput("/dev/full", "no room");
+    ADD_FAILURE() << "a write to /dev/full succeeded";
+  } catch (const FileError& error) {
+    EXPECT_EQ(fileErrorText(error), "Runtime error 28 at write /dev/full.");
+  }
+  std::filesystem::create_directory("folder.svg");
+  try {
+    writeWholeOutput("folder.svg", "x");
+    ADD_FAILURE() << "a folder was written";
+  } catch (const FileError& error) {
+    EXPECT_EQ(fileErrorText(error), "Runtime error 21 at create folder.svg.");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory("folder.svg"));
+}
+
+}  // namespace
+}  // namespace photred
