@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -71,17 +72,44 @@ TEST(ToolOutput, AReplacedFileKeepsItsPermissionsAndALinkIsFollowed) {
   EXPECT_EQ(test::filesHere(), (std::set<std::string>{"kept.txt", "link.txt", "sub"}));
 }
 
+// Tries to replace a read-only file and gives what the attempt says: the
+// error's text, or "replaced".  Root may write any file, so as root the
+// attempt runs in a child that has become the unprivileged user 65534.
+std::string replaceReadOnlyFile(const std::string& name) {
+  auto attempt = [&]() -> std::string {
+    try {
+      writeWholeOutput(name, "new");
+      return "replaced";
+    } catch (const FileError& error) {
+      return fileErrorText(error);
+    }
+  };
+  if (geteuid() != 0) return attempt();
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return "no pipe";
+  pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    std::string said = (setgid(65534) == 0 && setuid(65534) == 0) ? attempt() : "could not drop root";
+    ssize_t written = write(pipeEnds[1], said.data(), said.size());
+    _exit(written == static_cast<ssize_t>(said.size()) ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return said;
+}
+
 TEST(ToolOutput, AFileThatMayNotBeWrittenIsKept) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   test::TempDir dir;
+  ASSERT_EQ(chmod(".", 0777), 0);  // the unprivileged child may make its temporary file here
   writeText("locked.txt", "earlier");
   ASSERT_EQ(chmod("locked.txt", 0444), 0);
-  try {
-    writeWholeOutput("locked.txt", "new");
-    ADD_FAILURE() << "a read-only file was replaced";
-  } catch (const FileError& error) {
-    EXPECT_EQ(fileErrorText(error), "Runtime error 13 at create locked.txt.");
-  }
+  EXPECT_EQ(replaceReadOnlyFile("locked.txt"), "Runtime error 13 at create locked.txt.");
   EXPECT_EQ(contents("locked.txt"), "earlier");
   EXPECT_EQ(test::filesHere(), (std::set<std::string>{"locked.txt"}));
 }
