@@ -28,16 +28,18 @@ inline long double nearestWhole(long double v) {
 
 }  // namespace exp_detail
 
-// The exponential.
+// extendedExp: the exponential.
 //
 // Given:
 //   x  any value
+//
 // Returned:
-//   (function)  e^x, as the C library's expl gives it where long double is
-//               the x87 format
+//   e^x, as the C library's expl gives it where long double is the x87
+//   format.
+//
 // Notes:
-//   An x of 2^15 or more in magnitude gives +infinity or 0, a NaN itself;
-//   one below 2^-67 in magnitude gives 1 + x.
+//   1) An x of 2^15 or more in magnitude gives +infinity or 0, a NaN itself;
+//      one below 2^-67 in magnitude gives 1 + x.
 inline long double extendedExp(long double x) {
   if constexpr (!x87::kIsLongDouble) {
     return std::exp(x);

@@ -33,13 +33,15 @@ class Real6RangeError : public std::range_error {
 
 namespace real6_detail {
 
-// Where long double is the x87 extended format, a Real6 is decoded
-// straight into its bits: every Real6 read in arithmetic goes through here.
+// decodeX87: where long double is the x87 extended format, a Real6 is
+// decoded straight into its bits: every Real6 read in arithmetic goes through
+// here.
 //
 // Given:
 //   b  the six stored bytes
+//
 // Returned:
-//   (function)  their exact value
+//   their exact value.
 inline long double decodeX87(const std::array<std::uint8_t, 6>& b) {
   if (b[0] == 0) return 0.0L;
   std::uint64_t fraction = 0;
@@ -51,15 +53,17 @@ inline long double decodeX87(const std::array<std::uint8_t, 6>& b) {
   return x87::valueOf(significand, signAndExponent);
 }
 
-// The other way, a value is rounded on its bits and the six bytes are stored
-// at once: this runs for every value a pass stores.
+// packX87: the other way, a value is rounded on its bits and the six bytes
+// are stored at once: this runs for every value a pass stores.
 //
 // Given:
 //   value  any long double in the x87 format
+//
 // Returned:
-//   (function)  its stored form, rounded to nearest with ties to even, as the
-//               low six bytes of an integer, least significant byte first (0
-//               for a magnitude below the smallest Real6)
+//   its stored form, rounded to nearest with ties to even, as the low six
+//   bytes of an integer, least significant byte first (0 for a magnitude
+//   below the smallest Real6).
+//
 // Throws:
 //   Real6RangeError for an infinity, a NaN or a magnitude above the largest.
 inline std::uint64_t packX87(long double value) {
@@ -99,8 +103,8 @@ inline constexpr long double kSmallest = 0x1p-128L;
 #if defined(__x86_64__) || defined(__i386__)
 inline constexpr bool kX87Rounding = x87::kIsLongDouble;
 
-// Given a value, returns the value it rounds to as a Real6 (0 for a
-// magnitude below the smallest).  Throws Real6RangeError as storing it would.
+// roundX87: the value that `value` rounds to as a Real6 (0 for a magnitude
+// below the smallest).  Throws Real6RangeError as storing it would.
 inline long double roundX87(long double value) {
   constexpr long double kSplitter = 16777217.0L;  // 2^24 + 1
   const long double scaled = kSplitter * value;

@@ -27,7 +27,7 @@ struct Bits {
   std::uint16_t signAndExponent;   // the sign in bit 15, the biased exponent below it
 };
 
-// Given a long double where it is the x87 format, returns its two fields.
+// bitsOf: the two fields of a long double where it is the x87 format.
 inline Bits bitsOf(long double value) {
   Bits bits;
   std::memcpy(&bits.significand, &value, 8);
@@ -35,8 +35,8 @@ inline Bits bitsOf(long double value) {
   return bits;
 }
 
-// Given the two fields, returns the long double they make (the padding
-// bytes beyond the ten 0).
+// valueOf: the long double that two fields make (the padding bytes beyond
+// the ten 0).
 inline long double valueOf(std::uint64_t significand, std::uint16_t signAndExponent) {
   long double value = 0.0L;
   std::memcpy(&value, &significand, 8);

@@ -32,38 +32,44 @@ struct ObservationFile {
   ObsRecord blockBuffer[kRecordsPerBlock];  // slot s (from 1) is blockBuffer[s - 1]
 };
 
-// Opens an observation file.
+// openObservationFile: opens an observation file and notes its size.
 //
 // Given:
-//   name  the file's name
+//   name  the file's name, used as given
+//
 // Returned:
 //   obs   open for reading; units = its whole 128-byte units; recordCount 0
 //         and no block loaded
+//
 // Throws:
-//   RunEnded after the fatal report when the file cannot be opened or sized
-//   (a directory: EISDIR; any other file that is not a regular one: ENODEV).
+//   FileError "open" (a missing file: 2; a directory: 21; any other file
+//   that is not a regular one: 19) or "size".
 void openObservationFile(ObservationFile& obs, std::string_view name);
 
-// Given an open file, returns the records in its whole units (8 per unit).
+// wholeUnitRecords: the records in an open file's whole units (8 a unit).
 inline int wholeUnitRecords(const ObservationFile& obs) { return static_cast<int>(obs.units * kRecordsPerUnit); }
 
-// Counts the records of an open file.
+// countRecords: counts the records of an open file.
 //
 // Given:
 //   obs  open, with units <= kMaxUnits (more would not fit recordCount)
+//
 // Returned:
 //   obs  recordCount = wholeUnitRecords(obs); no block loaded
 void countRecords(ObservationFile& obs);
 
-// Drops the trailing records whose three duration bytes are all zero.
+// trimRecordCount: drops the trailing records whose three duration bytes
+// are all zero.
 //
 // Given:
 //   obs  counted (countRecords)
+//
 // Returned:
 //   obs  recordCount lowered to the last record with a duration (0 when
 //        there is none); the block of the last record looked at loaded
+//
 // Throws:
-//   RunEnded after the fatal report when a block cannot be read.
+//   FileError "read".
 void trimRecordCount(ObservationFile& obs);
 
 // Why a night cannot be reduced.
@@ -75,58 +81,76 @@ enum class NightRefusal : std::uint8_t {
   NoIntegration,    // no record with a nonzero duration
 };
 
-// Given a reason, returns the words that follow the file's name in a
-// refusal ("NIGHT.obs is too large: ..."); empty for NightRefusal::None.
+// refusalText: the words of a refusal.
+//
+// Given:
+//   reason  why the night cannot be reduced
+//
+// Returned:
+//   the words that follow the file's name ("NIGHT.obs is too large: ..."),
+//   without a line end; empty for NightRefusal::None.
 std::string_view refusalText(NightRefusal reason);
 
-// Opens and prepares a night.
+// openNight: opens and prepares a night, the one way every program does.
 //
 // Given:
 //   name             the observation file's name
 //   namesSampleFile  true when `name` names one of the sample files (the
-//                    caller's file-name rules decide; false where nothing is
+//                    caller asks entry/file_names.h; false where nothing is
 //                    written, as in obsdump)
+//
 // Returned:
 //   obs              open, with units (whole 128-byte units) and recordCount
 //                    (the records the passes read: up to the last with a
-//                    duration); the block that trimming read stays loaded
-//   (function)       NightRefusal::None, or the first reason in the order of
-//                    the enumeration why the night cannot be reduced
+//                    duration); the block that the trimming read stays loaded
+//   (value)          NightRefusal::None, or the first reason, in the order
+//                    of the enumeration, why the night cannot be reduced
+//
 // Throws:
-//   RunEnded after the fatal report when the file cannot be opened or sized.
+//   FileError "open", "size" or "read".
+//
 // Notes:
-//   The file stays open after a refusal too; its records are counted only
-//   when it is not too large, and trimmed only when it holds a whole unit.
+//   1) The records are counted and trimmed here once; nothing after this
+//      counts or trims them again.
+//   2) The file stays open after a refusal too.  Its records are counted
+//      only when it is not too large, and trimmed only when it holds a whole
+//      unit.
 NightRefusal openNight(ObservationFile& obs, std::string_view name, bool namesSampleFile);
 
-// Makes record 1 the day-wrap reference.
+// takeFirstRecord: makes record 1 the day-wrap reference.
 //
 // Given:
 //   obs       a night that openNight found usable (recordCount >= 1)
 //   decoding  the clock correction already set (setTimeCorrection)
+//
 // Returned:
-//   decoding  the day-wrap reference: record 1's time (s), as decoded with
-//             the reference -1
-//   (function) record 1 decoded so: the night's date, zone and time kind
+//   decoding  dayWrapReference = record 1's time (s), decoded with the
+//             reference -1
+//   (value)   record 1 decoded so: the night's date, zone and time kind
+//
+// Throws:
+//   FileError "read".
 Integration takeFirstRecord(ObservationFile& obs, DecodingContext& decoding);
 
-// Makes record n available in the block buffer.
+// readRecord: makes record n available in the block buffer.
 //
 // Given:
 //   obs  prepared, recordCount >= 1
 //   n    a record number, clamped to 1..recordCount
+//
 // Returned:
-//   obs  the block that holds record n loaded, unless it already was
-//   (function)  the slot (1..512) of blockBuffer that holds record n
+//   obs      the block that holds record n loaded, unless it already was
+//   (value)  the slot (1..512) of blockBuffer that holds record n
+//
 // Throws:
-//   RunEnded after the fatal report when the block cannot be read.
+//   FileError "read".
 int readRecord(ObservationFile& obs, int n);
 
-// Given a slot returned by readRecord, returns the record it holds.
+// recordInSlot: the record in a slot that readRecord returned.
 inline const ObsRecord& recordInSlot(const ObservationFile& obs, int slot) { return obs.blockBuffer[slot - 1]; }
 
-// readRecord and recordInSlot in one: record n (clamped), valid until another
-// block is loaded.
+// fetchRecord: readRecord and recordInSlot in one; record n (clamped), valid
+// until another block is loaded.
 inline const ObsRecord& fetchRecord(ObservationFile& obs, int n) { return recordInSlot(obs, readRecord(obs, n)); }
 
 }  // namespace photred

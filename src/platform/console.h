@@ -32,7 +32,7 @@ class Console {
   // True when a key has been typed and not yet read (never true for a script).
   virtual bool keyWaiting() = 0;
   // One key without echo; nullopt at the end of input.  From a script, one
-  // whole line is taken and its text ignored.
+  // whole line is taken, echoed as a line read is, and its text ignored.
   virtual std::optional<int> readKey() = 0;
   // One line with echo (Enter moves the cursor to column 1 of the next row),
   // without its line end; nullopt at the end of input.
@@ -41,6 +41,11 @@ class Console {
   virtual void write(std::string_view text) = 0;
   // Makes everything written so far visible at once.
   virtual void flush() = 0;
+
+  // True when the answers come from a script (standard input is not a
+  // terminal): what is shown is a transcript to be read from top to bottom,
+  // so a question asked again is written again rather than erased back to.
+  virtual bool scripted() const { return false; }
 };
 
 // The console the program talks to: the real one in photred, a fake in tests.

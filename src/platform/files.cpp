@@ -1,10 +1,10 @@
-// Checked file operations over the installed FileSystem.
+// Checked file operations over the installed FileSystem: every failure
+// becomes a FileError at once.
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-
-#include "platform/run_end.h"
 
 namespace photred {
 namespace {
@@ -12,10 +12,19 @@ namespace {
 FileSystem* installed = nullptr;
 
 void check(long result, std::string_view operation, const std::string& name) {
-  if (result < 0) fatalIoError(static_cast<int>(-result), operation, name);
+  if (result >= 0) return;
+  // A result that is no error number (below INT_MIN) is reported as EIO.
+  int errorNumber = result >= -2147483647L ? static_cast<int>(-result) : EIO;
+  throw FileError{std::string(operation), name, errorNumber};
 }
 
 }  // namespace
+
+std::string fileErrorText(const FileError& error) {
+  std::string text = "Runtime error " + std::to_string(error.errorNumber) + " at ";
+  text.append(error.operation).append(" ").append(error.name).append(".");
+  return text;
+}
 
 FileSystem& fileSystem() { return installed != nullptr ? *installed : realFileSystem(); }
 

@@ -1,8 +1,10 @@
 // The file layer.  FileSystem is the seam: the real side calls POSIX, the
 // fake side (tests/support) keeps files in memory and can be told to fail.
-// Everything above it uses the checked operations below, which end the run
-// with the fatal input/output error report at the first failure, naming the
-// operation and the file ("Runtime error 2 at open NIGHT1.obs.").
+// Everything above it uses the checked operations below, which throw a
+// FileError at the first failure, naming the operation, the file and the
+// system's error number.  The layer itself writes nothing anywhere: photred's
+// exit point shows the error as its fatal report ("Runtime error 2 at open
+// NIGHT1.obs."), a tool on standard error.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,23 @@
 #include <string_view>
 
 namespace photred {
+
+// A failed file operation, as the checked operations below throw it.
+struct FileError {
+  std::string operation;  // "open", "create", "read", "write", "size", "close", "erase"
+  std::string name;       // the file's name as it was given
+  int errorNumber = 0;    // the system's error number (errno), always positive
+};
+
+// fileErrorText: the one wording of a failed file operation.
+//
+// Given:
+//   error  a failed operation
+//
+// Returned:
+//   "Runtime error N at OPERATION NAME." (N = error.errorNumber), without a
+//   line end: the text of photred's fatal report, which the tools repeat.
+std::string fileErrorText(const FileError& error);
 
 // What identifies a file whatever its name is spelt like.
 struct FileIdentity {
@@ -41,9 +60,12 @@ class FileSystem {
   virtual int identify(const std::string& name, FileIdentity& identity) = 0;
 };
 
-// The file system in use: the real one in photred, a fake in some tests.
+// fileSystem: the file system in use: the one the innermost FileSystemScope
+// installed, else realFileSystem(), the POSIX one.
 FileSystem& fileSystem();
 FileSystem& realFileSystem();
+// Installs a file system (a fake in tests, a confined one in the fuzz
+// target) for as long as the scope lasts.
 class FileSystemScope {
  public:
   explicit FileSystemScope(FileSystem& fs);
@@ -61,36 +83,131 @@ struct File {
   std::string name;
 };
 
+// The checked operations.  Each one throws FileError{operation, the file's
+// name, errno} when the system refuses it; none writes anything anywhere.
+
+// isOpen: whether `file` holds an open handle.
 bool isOpen(const File& file);
+
+// openForReading: opens the existing regular file `name` for reading.
+//
+// Given:
+//   name  the file's name, used as given
+//
+// Returned:
+//   file  open, reported under `name` from now on
+//
+// Throws:
+//   FileError "open": a missing file (2), a directory (21, EISDIR), any other
+//   file that is not a regular one (19, ENODEV), a NUL in the name (22).
 void openForReading(File& file, std::string_view name);
+
+// createFile: creates the file `name` for writing, empty; an existing file
+// of that name is cut back to nothing.
+//
+// Returned:
+//   file  open, reported under `name`
+//
+// Throws:
+//   FileError "create".
 void createFile(File& file, std::string_view name);
-// Reads up to `count` bytes; fewer only at the end of the file.
+
+// readBytes: reads on from the file's position.
+//
+// Given:
+//   count   bytes wanted
+//
+// Returned:
+//   buffer  the bytes read
+//   (value) how many: `count`, or fewer only at the end of the file
+//
+// Throws:
+//   FileError "read".
 std::size_t readBytes(File& file, void* buffer, std::size_t count);
+
+// writeBytes: writes all `count` bytes of `buffer` at the file's position.
+//
+// Throws:
+//   FileError "write" (a full disk: 28, ENOSPC).
 void writeBytes(File& file, const void* buffer, std::size_t count);
-// Reads up to `count` bytes from `byteOffset`; fewer only at the end of the file.
+
+// readBytesAt: reads from a given place without moving the file's position.
+//
+// Given:
+//   byteOffset  bytes from the start of the file
+//   count       bytes wanted
+//
+// Returned:
+//   buffer      the bytes read
+//   (value)     how many: `count`, or fewer only at the end of the file
+//
+// Throws:
+//   FileError "read".
 std::size_t readBytesAt(File& file, long byteOffset, void* buffer, std::size_t count);
-long fileSize(File& file);  // bytes
-void closeFile(File& file);  // closes an open file; does nothing for a closed one
+
+// fileSize: the file's size, bytes.
+//
+// Throws:
+//   FileError "size".
+long fileSize(File& file);
+
+// closeFile: closes an open file; does nothing for a closed one.
+//
+// Throws:
+//   FileError "close".
+//
+// Notes:
+//   1) The file counts as closed afterwards whatever the outcome, so that no
+//      one closes it twice.
+void closeFile(File& file);
+
+// eraseFile: erases the file `name`.
+//
+// Throws:
+//   FileError "erase" (no such file: 2).
 void eraseFile(std::string_view name);
-// Erases the file `name` if it can, and says nothing if it cannot (there is
-// none, or it may not be erased): what follows reports any real trouble.
+
+// eraseIfPossible: erases the file `name` if it can, and says nothing if it
+// cannot (there is none, or it may not be erased): what follows reports any
+// real trouble.
 void eraseIfPossible(std::string_view name);
-// Lets go of an open file without any check, as the end of the process
-// would: for a harness that runs photred many times in one process.
+
+// abandonFile: lets go of an open file without any check, as the end of the
+// process would: for a harness that runs photred many times in one process.
 void abandonFile(File& file);
 
 // A file written through a fixed buffer, so that records and text reach the
-// system in large writes.  Every write of the buffer is checked at once.
+// system in large writes.
 struct OutputFile {
   File file;
   std::size_t used = 0;
   char buffer[8192];
 };
 
+// createOutput: createFile for `out`, with an empty buffer.
+//
+// Throws:
+//   FileError "create".
 void createOutput(OutputFile& out, std::string_view name);
+
+// append: adds `count` bytes to the buffer, writing the buffer out whenever
+// it is full.
+//
+// Throws:
+//   FileError "write".
 void append(OutputFile& out, const void* bytes, std::size_t count);
 inline void appendText(OutputFile& out, std::string_view text) { append(out, text.data(), text.size()); }
-void flushOutput(OutputFile& out);  // everything appended so far reaches the file
-void closeOutput(OutputFile& out);  // flushes, then closes; nothing for a closed file
+
+// flushOutput: everything appended so far reaches the file.
+//
+// Throws:
+//   FileError "write".
+void flushOutput(OutputFile& out);
+
+// closeOutput: flushOutput, then closeFile; nothing for a closed file.
+//
+// Throws:
+//   FileError "write" or "close".
+void closeOutput(OutputFile& out);
 
 }  // namespace photred

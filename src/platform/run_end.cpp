@@ -1,25 +1,16 @@
-// The fatal input/output error report.
+// The fatal input/output error report on the console, and the end of input.
 #include "platform/run_end.h"
-
-#include <cerrno>
-#include <string>
 
 #include "platform/console.h"
 
 namespace photred {
 
-void fatalIoError(int errorNumber, std::string_view operation, std::string_view fileName) {
-  if (errorNumber <= 0) errorNumber = EIO;
+int showFatalError(const FileError& error) {
   Console& c = console();
   if (c.column() != 1) c.write("\r\n");
-  std::string text = "Runtime error " + std::to_string(errorNumber) + " at ";
-  text.append(operation);
-  text.push_back(' ');
-  text.append(fileName);
-  text.append(".\r\n");
-  c.write(text);
+  c.write(fileErrorText(error) + "\r\n");
   c.flush();
-  throw RunEnded{errorNumber};
+  return error.errorNumber;
 }
 
 void inputEnded() { throw InputEnded{}; }

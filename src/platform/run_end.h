@@ -1,29 +1,43 @@
-// How a run ends before its normal end.  Both ways unwind to the program's
-// entry (or a test harness) as exceptions, so that there is one exit point and
-// nothing is left behind in the process.
+// How a run ends before its normal end.  Every way unwinds to the program's
+// entry (or a test harness) as an exception, so that there is one exit point
+// and nothing is left behind in the process.
 //
-// - A fatal input/output error: "Runtime error N at LOCATION." on the console
-//   and exit status N (the system's error number).  Nothing is cleaned up, so
-//   temporary files stay on disk.
-// - The end of the operator's input where an answer is required: the run
-//   driver catches InputEnded and cleans up.
+// - A failed file operation: the checked file layer throws FileError
+//   (platform/files.h); photred's exit point shows it with showFatalError
+//   and ends with its error number as the status.  Nothing is cleaned up,
+//   so temporary files stay on disk.
+// - A night that cannot be reduced: the run driver says why and throws
+//   RunEnded{1}.
+// - The end of the operator's input where an answer is required: InputEnded;
+//   the run driver catches it and cleans up.
 #pragma once
 
-#include <string_view>
+#include "platform/files.h"
 
 namespace photred {
 
+// The run ends with `status` after its message has been shown.
 struct RunEnded {
   int status;
 };
 
 struct InputEnded {};
 
-// Writes "Runtime error N at OPERATION NAME." on a row of its own and throws
-// RunEnded{N}.  A non-positive N (no error number known) is reported as EIO.
-[[noreturn]] void fatalIoError(int errorNumber, std::string_view operation, std::string_view fileName);
+// showFatalError: photred's fatal input/output error report.
+//
+// Given:
+//   error  the failed file operation
+//
+// Returned:
+//   (value) the exit status: error.errorNumber
+//
+// Notes:
+//   1) Writes fileErrorText(error) and CR LF on the console, on a row of its
+//      own (after CR LF when the cursor is not in column 1), and flushes the
+//      console.
+int showFatalError(const FileError& error);
 
-// Throws InputEnded.
+// inputEnded: throws InputEnded.
 [[noreturn]] void inputEnded();
 
 }  // namespace photred

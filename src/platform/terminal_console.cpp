@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +17,13 @@
 namespace photred {
 namespace {
 
-// The terminal's modes at start-up, restored on every way out.
+// The terminal's modes at start-up, restored on every way out and while
+// photred is suspended; and the key mode of a key wait, set again when it
+// resumes in one.
 struct termios savedModes;
+struct termios keyModes;
 volatile sig_atomic_t modesSaved = 0;
+volatile sig_atomic_t inKeyMode = 0;
 
 void restoreTerminal() {
   if (modesSaved != 0) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
@@ -27,6 +32,33 @@ void restoreTerminal() {
 extern "C" void onTerminatingSignal(int signalNumber) {
   restoreTerminal();  // async-signal-safe
   _exit(128 + signalNumber);
+}
+
+// Ctrl-Z: the shell gets the terminal back in the modes photred found it
+// in, then photred stops as it would have without this handler.
+extern "C" void onStop(int) {
+  int savedErrno = errno;
+  restoreTerminal();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours;
+  sigaction(SIGTSTP, &stop, &ours);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  sigaction(SIGTSTP, &ours, nullptr);
+  errno = savedErrno;
+}
+
+// `fg` (or any SIGCONT): a key wait that was running takes one key again,
+// whatever the shell left the terminal in.  Nothing is redrawn.
+extern "C" void onContinue(int) {
+  int savedErrno = errno;
+  if (inKeyMode != 0) tcsetattr(STDIN_FILENO, TCSANOW, &keyModes);
+  errno = savedErrno;
 }
 
 // An exception that nobody catches must not leave the terminal without echo.
@@ -41,17 +73,36 @@ void installSignalHandlers() {
   action.sa_handler = onTerminatingSignal;
   sigemptyset(&action.sa_mask);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+  if (modesSaved == 0) return;  // no terminal modes to give back or take again
+  struct sigaction previous;
+  if (sigaction(SIGTSTP, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;  // kept as inherited
+  action.sa_flags = SA_RESTART;  // a key wait's read goes on after fg
+  action.sa_handler = onStop;
+  sigaction(SIGTSTP, &action, nullptr);
+  action.sa_handler = onContinue;
+  sigaction(SIGCONT, &action, nullptr);
 }
 
 // Sets the terminal to character-at-a-time input without echo; `minBytes`
 // 0 makes a read return at once when nothing is waiting.
 void setKeyMode(int minBytes) {
   if (modesSaved == 0) return;  // modes unknown: leave the terminal as it is
-  struct termios modes = savedModes;
-  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  modes.c_cc[VMIN] = static_cast<cc_t>(minBytes);
-  modes.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  inKeyMode = 0;  // keyModes is not read by a signal handler while it changes
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  keyModes = savedModes;
+  keyModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  keyModes.c_cc[VMIN] = static_cast<cc_t>(minBytes);
+  keyModes.c_cc[VTIME] = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  inKeyMode = 1;
+  tcsetattr(STDIN_FILENO, TCSANOW, &keyModes);
+}
+
+// Back from a key wait to the modes photred found.
+void leaveKeyMode() {
+  inKeyMode = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  restoreTerminal();
 }
 
 // A line as a terminal echoes it: a control character as ^ and its letter
@@ -165,21 +216,16 @@ bool TerminalConsole::keyWaiting() {
   setKeyMode(0);
   struct pollfd p = {STDIN_FILENO, POLLIN, 0};
   bool waiting = poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;  // a hang-up is no key
-  restoreTerminal();
+  leaveKeyMode();
   return waiting;
 }
 
 std::optional<int> TerminalConsole::readKey() {
   flush();
   unsigned char byte = 0;
-  if (!inputIsTerminal_) {  // a script answers a key wait with one whole line
-    bool any = false;
-    while (readByte(byte)) {
-      any = true;
-      if (byte == '\n') return '\n';
-    }
-    if (any) return '\n';
-    return std::nullopt;
+  if (!inputIsTerminal_) {  // a script answers a key wait with one whole line, shown as typed
+    if (!readLine()) return std::nullopt;
+    return '\n';
   }
   if (inNext_ < inUsed_) return inBuffer_[inNext_++];
   if (inEnded_) return std::nullopt;
@@ -188,7 +234,7 @@ std::optional<int> TerminalConsole::readKey() {
   do {
     n = ::read(STDIN_FILENO, &byte, 1);
   } while (n < 0 && errno == EINTR);
-  restoreTerminal();
+  leaveKeyMode();
   if (n <= 0 || (modesSaved != 0 && byte == savedModes.c_cc[VEOF])) {
     inEnded_ = true;  // Ctrl-D ends the input for good, as it does for a line
     return std::nullopt;

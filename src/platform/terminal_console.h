@@ -4,12 +4,16 @@
 // standard input is no terminal, the input is a script of answers, one per
 // line: each line read is echoed with a line end as a terminal would show it
 // (a CR before the LF dropped, control characters as ^ and a letter), a key
-// wait takes one whole line, and no key is ever waiting.  The end of the
+// wait takes one whole line and echoes it the same way, and no key is ever
+// waiting.  The end of the
 // input (or Ctrl-D at a terminal) ends it for good.
 //
 // The terminal's modes are restored whenever the program ends: normally, on
 // a fatal error, and on SIGINT, SIGTERM or SIGHUP, after which the program
 // ends with status 128 + the signal's number, leaving the files as they are.
+// Ctrl-Z (SIGTSTP) at a terminal restores them too before photred stops, and
+// SIGCONT (`fg`) sets a running key wait's modes again, so that it still
+// takes one key; nothing is redrawn.
 #pragma once
 
 #include <cstdio>
@@ -35,6 +39,7 @@ class TerminalConsole final : public Console {
   std::optional<std::string> readLine() override;
   void write(std::string_view text) override;
   void flush() override;
+  bool scripted() const override { return !inputIsTerminal_; }
 
  private:
   void emit(std::string_view text);  // to standard output, no tracking

@@ -19,7 +19,7 @@ struct ReductionCounts {
   std::int16_t undefined = 0;  // of them, lines with UNDEFINED as their value
 };
 
-// Reduces the program star of one filter into the report.
+// reducePass: reduces the program star of one filter into the report.
 //
 // Given:
 //   pass        the night, the settings (channel A's dead time in s, both
@@ -28,19 +28,24 @@ struct ReductionCounts {
 //   night       the night's header facts
 //   skyA        SKYA.TMP and
 //   comparison  COMP.TMP, each open for reading with at least one sample
+//
 // Returned:
 //   report      the filter's section appended: the header at the first
 //               program-star integration (nothing when there is none), then
 //               one line each; on disk when the function returns
 //   skyA, comparison  their lookup states moved on
-//   pass.deadTimeFailures  one more for each correction that did not converge
-//   (function)  the lines written, and how many of them hold UNDEFINED
+//   pass        deadTimeFailures: one more for each correction that did not
+//               converge
+//   (value)     the lines written, and how many of them hold UNDEFINED
+//
 // Throws:
-//   RunEnded after the fatal report when a file operation fails.
+//   FileError of the night, a sample file or the report.
+//
 // Notes:
-//   An integration that cannot be reduced (a comparison of exactly 0 at its
-//   time, or a sky, comparison or ratio beyond the Real6 range) keeps its
-//   line, with UNDEFINED as its value, and is counted in both counts.
+//   1) An integration that cannot be reduced (a comparison of exactly 0 at
+//      its time, or a sky, comparison or ratio beyond the Real6 range) keeps
+//      its line, with UNDEFINED as its value, and is counted in both counts.
+//   2) Nothing is shown on the screen: the run layer shows the counts.
 ReductionCounts reducePass(const PassContext& pass, const NightHeader& night, SampleFile& skyA, SampleFile& comparison,
                            OutputFile& report);
 

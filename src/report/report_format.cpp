@@ -92,20 +92,12 @@ std::size_t fixedText(long double value, char* text, std::size_t size) {
     return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
   char* at = text;
-  if (value < 0 && scaled != 0) *at++ = '-';  // no negative zero
+  if (value < 0) *at++ = '-';  // also where it rounds to 0; never for a zero
   at = std::to_chars(at, text + size, scaled / kScale).ptr;
   *at++ = '.';
   const auto fraction = static_cast<unsigned>(scaled % kScale);
   for (unsigned unit = kScale / 10; unit > 0; unit /= 10) *at++ = static_cast<char>('0' + fraction / unit % 10);
   return static_cast<std::size_t>(at - text);
-}
-
-// True when the fixed-point text holds no digit but 0.
-bool allZero(std::string_view text) {
-  for (char c : text) {
-    if (c >= '1' && c <= '9') return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -114,9 +106,7 @@ void appendFixed(ReportLine& line, long double value, int width) {
   assert(std::isfinite(value) && std::fabs(value) < 1e40L && "a report value is a finite Real6 or less");
   if (!std::isfinite(value)) value = 0.0L;  // never reached: every caller passes a Real6 value or less
   char text[64];
-  std::string_view fixed(text, fixedText(value, text, sizeof text));
-  if (!fixed.empty() && fixed.front() == '-' && allZero(fixed)) fixed.remove_prefix(1);  // no negative zero
-  appendRight(line, fixed, width);
+  appendRight(line, std::string_view(text, fixedText(value, text, sizeof text)), width);
 }
 
 void buildDateLine(ReportLine& line, const NightHeader& night) {

@@ -53,9 +53,10 @@ struct ReportLine {
 // fixed-point with kDecimals decimals, right-aligned: a minus sign for a
 // negative value, at least one integer digit, a point, the decimals.  The
 // exact binary value is rounded to the nearest, a tie to the even last digit
-// (0.015625 gives 0.01562).  A value that rounds to 0 is written without a
-// sign (-0.000001 gives 0.00000).  `value` must be finite and below 1e40 in
-// magnitude, as every Real6 and every Real6 divided by 3600 is.
+// (0.015625 gives 0.01562).  A negative value keeps its sign when it rounds
+// to 0 (-0.000001 gives -0.00000); 0 itself has none, whatever its sign bit.
+// `value` must be finite and below 1e40 in magnitude, as every Real6 and
+// every Real6 divided by 3600 is.
 void appendFixed(ReportLine& line, long double value, int width);
 
 // Header line 1: "DATE: ", the date text, "    TIME STORED: ", then

@@ -1,6 +1,25 @@
 // The report reader: one state machine over the lines of the file, and the
 // parsers of the three kinds of line, all taken from the constants that the
 // writer uses (report_format.h).
+//
+// The machine's states (ReportParser::Expect) say what the next complete
+// line must be.  A line ends in CR LF or in LF alone (an editor's), and blanks
+// at its end are no part of it.  Any line that is not what its state expects
+// is refused with its number; so is a CR inside a line, a first line that is
+// not empty, and a line longer than kLongestReportLine.
+//
+//   state           the next line must be          and then
+//   -------------   ----------------------------   ----------------------------
+//   FileStart       empty                          Header1
+//   Header1         "DATE: ... TIME STORED:"       Header2 (a new section)
+//   Header2         "MAIN Star No. ..."            FirstData
+//   FirstData       a data line, any number >= 1   DataOrSection
+//   DataOrSection   a data line numbered higher    DataOrSection
+//                   (deleted lines leave gaps)
+//                   or empty                       Header1
+//
+// The file may end in FileStart (an empty file: no sections) or in
+// DataOrSection; an end in any other state, or inside a line, is refused.
 #include "report/report_reader.h"
 
 #include <charconv>
@@ -13,11 +32,12 @@ namespace photred {
 namespace {
 
 constexpr std::size_t kDateTextLength = 11;
-constexpr const char* kNotAReport = "a report begins with an empty line (CR LF)";
+constexpr const char* kNotAReport = "a report begins with an empty line";
 
 [[noreturn]] void refuse(long line, std::string reason) { throw ReportFormatError{line, std::move(reason)}; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Takes `prefix` off the front of `text`; false if `text` does not start with it.
 bool takePrefix(std::string_view& text, std::string_view prefix) {
@@ -27,25 +47,22 @@ bool takePrefix(std::string_view& text, std::string_view prefix) {
 }
 
 // The length of the fixed-point number at the start of `text` (a minus sign
-// for a negative value, the integer digits without leading zeros, a point and
-// exactly kDecimals decimals; never a negative zero), or 0 if none stands
-// there.
+// for a negative value, also one that rounds to -0.00000; the integer digits
+// without leading zeros, a point and exactly kDecimals decimals), or 0 if
+// none stands there.
 std::size_t fixedPointLength(std::string_view text) {
   std::size_t i = 0;
-  bool negative = i < text.size() && text[i] == '-';
-  if (negative) ++i;
+  if (i < text.size() && text[i] == '-') ++i;
   std::size_t firstDigit = i;
-  bool nonzero = false;
-  for (; i < text.size() && isDigit(text[i]); ++i) nonzero = nonzero || text[i] != '0';
+  while (i < text.size() && isDigit(text[i])) ++i;
   std::size_t integerDigits = i - firstDigit;
   if (integerDigits == 0 || (integerDigits > 1 && text[firstDigit] == '0')) return 0;
   if (i >= text.size() || text[i] != '.') return 0;
   ++i;
   for (int d = 0; d < kDecimals; ++d, ++i) {
     if (i >= text.size() || !isDigit(text[i])) return 0;
-    nonzero = nonzero || text[i] != '0';
   }
-  return negative && !nonzero ? 0 : i;
+  return i;
 }
 
 // The number of blanks at the start of `text`.
@@ -130,22 +147,27 @@ bool parseHeader2(std::string_view text, ReportHeader& header) {
 
 ReportSection& currentSection(ReportParser& parser) { return parser.report->sections.back(); }
 
-void takeDataLine(ReportParser& parser, std::string_view text, long expectedCount) {
+// A data line whose running number must exceed `previousCount` (0 before the
+// section's first line): lines deleted by hand leave gaps, but the numbers of
+// a section never stand still or go back.
+void takeDataLine(ReportParser& parser, std::string_view text, long previousCount) {
   ReportDataLine line;
   std::string reason;
   if (!parseDataLine(text, line, reason)) refuse(parser.lineNumber, reason);
-  if (line.count != expectedCount) {
-    refuse(parser.lineNumber, "the line number " + std::to_string(line.count) + " stands where " +
-                                  std::to_string(expectedCount) + " is due");
+  if (line.count <= previousCount) {
+    refuse(parser.lineNumber, "the line number " + std::to_string(line.count) + " follows " +
+                                  std::to_string(previousCount) + "; the running numbers of a section grow");
   }
   line.line = parser.lineNumber;
   currentSection(parser).lines.push_back(std::move(line));
   parser.expect = ReportParser::Expect::DataOrSection;
 }
 
-// One complete line, without its line end.
+// One complete line, without its line end.  Blanks at its end (an editor's)
+// are no part of it, so a line of blanks is an empty line.
 void takeLine(ReportParser& parser, std::string_view text) {
   using Expect = ReportParser::Expect;
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   long n = parser.lineNumber;
   switch (parser.expect) {
     case Expect::FileStart:
@@ -171,16 +193,24 @@ void takeLine(ReportParser& parser, std::string_view text) {
       parser.expect = Expect::FirstData;
       return;
     case Expect::FirstData:
-      takeDataLine(parser, text, 1);
+      if (text.empty()) refuse(n, "a section holds at least one data line");
+      takeDataLine(parser, text, 0);
       return;
     case Expect::DataOrSection:
       if (text.empty()) {
         parser.expect = Expect::Header1;
         return;
       }
-      takeDataLine(parser, text, currentSection(parser).lines.back().count + 1);
+      takeDataLine(parser, text, currentSection(parser).lines.back().count);
       return;
   }
+}
+
+// The line gathered so far is complete: it is taken, and the next begins.
+void completeLine(ReportParser& parser) {
+  ++parser.lineNumber;
+  takeLine(parser, parser.pending);
+  parser.pending.clear();
 }
 
 }  // namespace
@@ -244,16 +274,14 @@ void startReport(ReportParser& parser, Report& report) {
 void feedReport(ReportParser& parser, std::string_view bytes) {
   for (char c : bytes) {
     if (parser.pendingCr) {
-      if (c != '\n') refuse(parser.lineNumber + 1, "a CR stands inside the line; report lines end in CR LF");
+      if (c != '\n') refuse(parser.lineNumber + 1, "a CR stands inside the line; report lines end in CR LF or LF");
       parser.pendingCr = false;
-      ++parser.lineNumber;
-      takeLine(parser, parser.pending);
-      parser.pending.clear();
+      completeLine(parser);
     } else if (c == '\r') {
       parser.pendingCr = true;
     } else if (c == '\n') {
-      refuse(parser.lineNumber + 1, "the line ends in LF alone; report lines end in CR LF");
-    } else if (parser.expect == ReportParser::Expect::FileStart) {
+      completeLine(parser);  // an editor's line end
+    } else if (parser.expect == ReportParser::Expect::FileStart && !isBlank(c)) {
       refuse(1, kNotAReport);  // at once, rather than after a whole binary "line"
     } else {
       if (parser.pending.size() >= kLongestReportLine) {
@@ -268,7 +296,7 @@ void feedReport(ReportParser& parser, std::string_view bytes) {
 void endReport(ReportParser& parser) {
   using Expect = ReportParser::Expect;
   long next = parser.lineNumber + 1;
-  if (!parser.pending.empty() || parser.pendingCr) refuse(next, "the file ends inside the line (no CR LF)");
+  if (!parser.pending.empty() || parser.pendingCr) refuse(next, "the file ends inside the line (no line end)");
   switch (parser.expect) {
     case Expect::FileStart:
     case Expect::DataOrSection:
@@ -303,6 +331,9 @@ Report readReportFile(std::string_view name) {
     endReport(parser);
   } catch (const ReportFormatError&) {
     closeFile(file);
+    throw;
+  } catch (const FileError&) {
+    abandonFile(file);  // the read failed: that error is the one to report
     throw;
   }
   closeFile(file);

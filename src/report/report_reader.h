@@ -1,9 +1,13 @@
 // Reading a report back, for the programs beside photred that plot or export
-// it.  The reader is strict: it takes exactly what the reduction pass writes
-// (report_format.h) - sections opened by an empty line and two header lines,
-// data lines numbered from 1, every line ending in CR LF - and refuses
-// anything else with a message that names the line.  An empty file (a run
-// that reduced nothing) is a report without sections.
+// it (library photred_report_reader, which photred itself does not link).
+// The reader takes what the reduction pass writes (report_format.h) -
+// sections opened by an empty line and two header lines, data lines numbered
+// from 1, every line ending in CR LF - and what an editor leaves of it: LF
+// line ends, blanks at the end of a line, data lines deleted (gaps in the
+// running numbers, which still grow within a section), -0.00000.  Anything
+// else is refused with a message that names the line.  An empty file (a run
+// that reduced nothing) is a report without sections.  The states of its
+// line machine are tabled at the top of report_reader.cpp.
 #pragma once
 
 #include <cstdint>
@@ -56,37 +60,83 @@ struct ReportFormatError {
 // each complete line is taken as it arrives.  Lines are kept to a short
 // bound, so reading needs no more memory than the sections it yields.
 struct ReportParser {
+  // What the next complete line must be (report_reader.cpp tables them).
   enum class Expect { FileStart, Header1, Header2, FirstData, DataOrSection };
   Expect expect = Expect::FileStart;
   long lineNumber = 0;     // lines completed so far
   std::string pending;     // the line being gathered, without its line end
-  bool pendingCr = false;  // the last byte taken was the CR of a line end
+  bool pendingCr = false;  // the last byte taken was a CR, which only a line end's LF may follow
   Report* report = nullptr;
 };
 
-// The longest line the reader takes (the longest line photred can write is
-// far shorter); a longer one is refused.
+// The longest line the reader takes, characters (the longest line photred
+// can write is far shorter); a longer one is refused.
 inline constexpr std::size_t kLongestReportLine = 256;
 
-// Starts reading into `report`, which is emptied.
+// startReport: begins reading a report.
+//
+// Returned:
+//   parser  in its first state (FileStart), filling `report`
+//   report  emptied; it must outlive the reading
 void startReport(ReportParser& parser, Report& report);
-// Takes the next bytes of the file.  Throws ReportFormatError.
+
+// feedReport: takes the next bytes of the file, in any pieces.
+//
+// Given:
+//   bytes   the bytes that follow those already fed
+//
+// Returned:
+//   parser  moved on; every line completed is in its report
+//
+// Throws:
+//   ReportFormatError at the first byte or line that is not of the report's
+//   format (the line counts from 1).
 void feedReport(ReportParser& parser, std::string_view bytes);
-// The file has ended: checks that it ended where a report may end.  Throws
-// ReportFormatError.
+
+// endReport: the file has ended.
+//
+// Throws:
+//   ReportFormatError when the file ends inside a line or where a header or
+//   a section's first data line is due.
 void endReport(ReportParser& parser);
 
-// The whole text of a report at once.  Throws ReportFormatError.
+// parseReport: a whole report at once.
+//
+// Given:
+//   text  the whole file
+//
+// Returned:
+//   its sections, every line of the file taken
+//
+// Throws:
+//   ReportFormatError as feedReport and endReport.
 Report parseReport(std::string_view text);
 
-// Reads the report file `name` through the checked file layer (a missing
-// file ends the run with the fatal input/output error report).  Throws
-// ReportFormatError.
+// readReportFile: the report file `name`, read through the checked file
+// layer.
+//
+// Returned:
+//   its sections
+//
+// Throws:
+//   FileError (platform/files.h) when the file cannot be opened or read
+//   ("open", "read", "close"); ReportFormatError as parseReport.  The file is
+//   closed in every case.
 Report readReportFile(std::string_view name);
 
-// Takes one data line's text (without its line end) into `out`; false when
-// it is not a data line of the report's format, with `reason` saying why.
-// The running number is not checked against the section here.
+// parseDataLine: one data line's text.
+//
+// Given:
+//   text    the line without its line end
+//
+// Returned:
+//   out     its running number, time (hours) and value (a ratio, no unit),
+//           with the texts as written; `line` is left as it was
+//   reason  why it is no data line, when it is not
+//   (value) true for a data line of the report's format
+//
+// Notes:
+//   1) The running number is not checked against the section here.
 bool parseDataLine(std::string_view text, ReportDataLine& out, std::string& reason);
 
 }  // namespace photred

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "common/tables.h"
 #include "platform/console.h"
@@ -14,15 +13,6 @@ namespace photred {
 namespace {
 
 constexpr std::string_view kReadRealError = "\aBAD NUMBER FORMAT, REPEAT: ";
-
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
-// Digits from `at`; gives how many.
-std::size_t skipDigits(std::string_view text, std::size_t& at) {
-  std::size_t from = at;
-  while (at < text.size() && isDigit(text[at])) ++at;
-  return at - from;
-}
 
 // One entry of readReal: the value of the first word on the next line that
 // holds one, or nullopt for a bad format (no number, outside the Real6
@@ -123,29 +113,6 @@ std::uint8_t askFilter() {
   }
 }
 
-bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
-
-std::optional<long double> parseDecimalReal(std::string_view text) {
-  std::size_t at = 0;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-  std::size_t digits = skipDigits(text, at);
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    digits += skipDigits(text, at);
-  }
-  if (digits == 0) return std::nullopt;
-  if (at < text.size() && (text[at] == 'E' || text[at] == 'e')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    if (skipDigits(text, at) == 0) return std::nullopt;
-  }
-  if (at != text.size()) return std::nullopt;
-  // Only plain decimal text reaches strtold (no hexadecimal, no inf or nan),
-  // and photred never changes the C locale, so the point is the decimal point.
-  std::string number(text);
-  return std::strtold(number.c_str(), nullptr);
-}
-
 void readReal(Real6& value) { value = readAcceptedReal(nullptr); }
 
 void readInteger(std::int16_t& value) {
@@ -154,17 +121,6 @@ void readInteger(std::int16_t& value) {
 
 void readByteNumber(std::uint8_t& value) {
   value = static_cast<std::uint8_t>(readRoundedInt32());
-}
-
-std::string makeFileName(std::string_view name, std::string_view extension) {
-  std::size_t slash = name.find_last_of('/');
-  std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
-  std::string result(name);
-  if (last.find('.') == std::string_view::npos) {
-    result.push_back('.');
-    result.append(extension);
-  }
-  return result;
 }
 
 std::string askFileName(std::string_view extension) {

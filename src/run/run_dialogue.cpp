@@ -3,48 +3,15 @@
 // filters are to be reduced.
 #include "run/run_dialogue.h"
 
-#include <algorithm>
-#include <cctype>
-#include <iterator>
 #include <optional>
 #include <string_view>
 
+#include "entry/file_names.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "run/filter_pass.h"
 #include "run/input.h"
 
 namespace photred {
-
-bool sameFile(const std::string& inputName, const std::string& outputName) {
-  if (inputName == outputName) return true;
-  // Another spelling (./NIGHT.obs, a link, another letter case where the file
-  // system ignores it) can only name the input when the output exists.
-  FileIdentity input;
-  FileIdentity output;
-  FileSystem& fs = fileSystem();
-  return fs.identify(outputName, output) == 0 && fs.identify(inputName, input) == 0 &&
-         input.device == output.device && input.inode == output.inode;
-}
-
-bool namesSampleFile(const std::string& name) {
-  const std::size_t slash = name.find_last_of('/');
-  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  auto sameLetters = [&base](std::string_view sampleName) {
-    return base.size() == sampleName.size() &&
-           std::equal(base.begin(), base.end(), sampleName.begin(), [](char a, char b) {
-             return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-           });
-  };
-  if (std::none_of(std::begin(SampleFileNames), std::end(SampleFileNames), sameLetters)) return false;
-  if (slash == std::string::npos) return true;
-  const std::string directory = slash == 0 ? "/" : name.substr(0, slash);
-  FileIdentity here;
-  FileIdentity there;
-  FileSystem& fs = fileSystem();
-  return fs.identify(".", here) == 0 && fs.identify(directory, there) == 0 && here.device == there.device &&
-         here.inode == there.inode;
-}
 
 namespace {
 

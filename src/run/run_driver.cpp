@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "entry/file_names.h"
 #include "obs/date_text.h"
 #include "platform/console.h"
 #include "platform/run_end.h"
@@ -19,7 +20,7 @@ constexpr std::string_view kVersionDate = "08-JUN-2005";
 constexpr std::string_view kTelescopeLine = "\r\n60-cm Mt.KELMAR Telescope Photoelectric PHOTOMETER";
 constexpr std::string_view kNote = "    (observation time = time of START of duration)";
 constexpr std::string_view kCreditProgram = "photred 1.0.0 - differential photometry of a two-channel photometer";
-constexpr std::string_view kCreditManual = "Manual: README.md beside the program; photred --help for the usage";
+constexpr std::string_view kCreditManual = "Manual: man photred; photred --help for the usage";
 
 // Opens the observation file and prepares it (counted and trimmed, once), or
 // refuses, before anything is created, a night that the run cannot use: one
@@ -115,6 +116,8 @@ int runPhotred(RunState& run, int argc, const char* const* argv) {
     runSteps(run, argc, argv);
     console().flush();
     return 0;
+  } catch (const FileError& error) {
+    return showFatalError(error);
   } catch (const RunEnded& ended) {
     console().flush();
     return ended.status;
@@ -126,9 +129,8 @@ int runPhotred(RunState& run, int argc, const char* const* argv) {
       finishRun(run);
       c.flush();
       return 1;
-    } catch (const RunEnded& ended) {
-      console().flush();
-      return ended.status;
+    } catch (const FileError& error) {
+      return showFatalError(error);
     }
   }
 }

@@ -11,31 +11,34 @@ namespace photred {
 
 inline constexpr std::string_view kProgramVersion = "1.0.0";
 
-// Runs photred on the installed console and file system.
+// runPhotred: runs photred on the installed console and file system.
 //
 // Given:
 //   run         a fresh run state
 //   argc, argv  the command line's file names, without the program's name
 //               (the input, then the report; missing ones are asked)
+//
 // Returned:
-//   (function)  the exit status: 0 at the normal end, 1 when the input ended
-//               or the observation file cannot be reduced, the error number
-//               after a fatal input/output error
+//   the exit status: 0 at the normal end, 1 when the input ended or the
+//   observation file cannot be reduced, the error number after a fatal
+//   input/output error.
 int runPhotred(RunState& run, int argc, const char* const* argv);
 
-// Clears the screen and shows the start-up screen.
+// showStartupScreen: clears the screen and shows the start-up screen.
 void showStartupScreen();
 
-// Ends the run.
+// finishRun: ends the run.
 //
 // Given:
 //   run  at its end, or stopped because the input ended
+//
 // Returned:
 //   run  the sample files this run created closed and erased, then the
 //        observation file closed and the report closed with all its text on
 //        disk
+//
 // Throws:
-//   RunEnded after the fatal report when a file operation fails.
+//   FileError "close", "erase" or "write".
 void finishRun(RunState& run);
 
 }  // namespace photred

@@ -28,7 +28,7 @@ struct RunState {
                            SampleFile(SampleFileNames[kComparison])};
 };
 
-// Lets go of every file the run still holds without any check, as the end of
+// abandonRun: lets go of every file the run still holds without any check, as the end of
 // the process would (nothing flushed, nothing erased): for a harness that
 // runs photred many times in one process.
 inline void abandonRun(RunState& run) {

@@ -16,7 +16,9 @@ namespace photred {
 namespace {
 
 constexpr std::string_view kBadFormat = "\r\n\aBAD NUMBER FORMAT !!!  ==>  REPEAT !    Press any key ... ";
-constexpr std::string_view kWindowPrompt = "\r\nEnter Odd Point Number for Scintillations Smoothing Procedure [7] : ";
+// The questions with a default: each stands on a row of its own.
+constexpr std::string_view kSolarQuestion = "(CLOCK Time - TRUE Time)  [0] : ";
+constexpr std::string_view kWindowQuestion = "Enter Odd Point Number for Scintillations Smoothing Procedure [7] : ";
 
 // The whole of `text` as a 16-bit integer (optional sign, digits).
 std::optional<long double> parseInteger16(std::string_view text) {
@@ -69,12 +71,19 @@ int wrappedRows(int column, std::size_t length, int columns) {
 // When the message scrolled the screen (its CR LF left the cursor on the
 // same row), the prompt has moved up with the text: its row is found from
 // the message's, two rows and the typed text's wrapped rows above it.
-void rejectEntry(int column, int row, std::size_t typedLength) {
+// From a script nothing is erased: the key wait's line ended the message's
+// row, and `question` is written again on the next, so that the corrected
+// answer stands behind its own question in the transcript.
+void rejectEntry(int column, int row, std::size_t typedLength, std::string_view question) {
   Console& c = console();
   int entryEndRow = c.row();
   c.write(kBadFormat);
   int messageRow = c.row();
   waitForKey();
+  if (c.scripted()) {
+    c.write(question);
+    return;
+  }
   if (messageRow == entryEndRow) row = messageRow - 2 - wrappedRows(column, typedLength, screenColumns(messageRow));
   for (int r = messageRow; r > row && r >= 1; --r) {
     c.moveTo(1, r);
@@ -100,7 +109,8 @@ std::string formatFloating(Real6 value) {
   return text;
 }
 
-long double askWithDefault(NumberKind kind, long double defaultValue, bool (*accept)(long double)) {
+long double askWithDefault(NumberKind kind, long double defaultValue, bool (*accept)(long double),
+                           std::string_view question) {
   Console& c = console();
   for (;;) {
     int column = c.column();
@@ -110,20 +120,23 @@ long double askWithDefault(NumberKind kind, long double defaultValue, bool (*acc
     if (line.empty()) return defaultValue;
     std::optional<long double> value = convertEntry(kind, line);
     if (value && (accept == nullptr || accept(*value))) return *value;
-    rejectEntry(column, row, line.size());
+    rejectEntry(column, row, line.size(), question);
   }
 }
 
 void askCorrections(RunSettings& settings) {
   Console& c = console();
-  c.write("\r\nEnter SOLAR TIME CORRECTION in SECONDS\r\n(CLOCK Time - TRUE Time)  [0] : ");
-  settings.solarCorrection = askWithDefault(NumberKind::Real, 0.0L, siderealRepresentable);
+  c.write("\r\nEnter SOLAR TIME CORRECTION in SECONDS\r\n");
+  c.write(kSolarQuestion);
+  settings.solarCorrection = askWithDefault(NumberKind::Real, 0.0L, siderealRepresentable, kSolarQuestion);
   c.write("\r\nEnter DEAD TIME Values in SECONDS :\r\n");
   const std::string shownDefault = formatFloating(kDefaultDeadTime);
   const char channelLetters[2] = {'A', 'B'};
   for (int channel = 0; channel < 2; ++channel) {
-    c.write(std::string("\r      - for Channel ") + channelLetters[channel] + "  [" + shownDefault + "] : ");
-    settings.deadTimes[channel] = askWithDefault(NumberKind::Real, kDefaultDeadTime);
+    const std::string question =
+        std::string("      - for Channel ") + channelLetters[channel] + "  [" + shownDefault + "] : ";
+    c.write("\r" + question);
+    settings.deadTimes[channel] = askWithDefault(NumberKind::Real, kDefaultDeadTime, nullptr, question);
   }
 }
 
@@ -134,8 +147,10 @@ void askStarsAndWindow(RunSettings& settings) {
   c.write("Comp Star No.: ");  // the operator's Enter left the cursor at the start of a row
   readByteNumber(settings.starOfChannel[1]);
   for (;;) {
-    c.write(kWindowPrompt);
-    auto points = static_cast<std::int16_t>(askWithDefault(NumberKind::Integer, kDefaultSmoothingPoints));
+    c.write("\r\n");
+    c.write(kWindowQuestion);
+    auto points =
+        static_cast<std::int16_t>(askWithDefault(NumberKind::Integer, kDefaultSmoothingPoints, nullptr, kWindowQuestion));
     if (points % 2 != 1) continue;  // even, zero and negative widths: asked again without a word
     if (points > kMaxSmoothingPoints) {
       c.write("\r\aThe smoothing window holds at most " + std::to_string(kMaxSmoothingPoints) + " points.");

@@ -27,18 +27,20 @@ struct CorrectedWalk {
   int handedOut = 0;  // of the batch
 };
 
-// Moves the walk on to the next integration of its selection.
+// nextCorrected: moves the walk on to the next integration of its selection.
 //
 // Given:
 //   walk  its night, selection, dead time (s) and failures; recordNumber 0
 //         and an empty batch before its first call
+//
 // Returned:
-//   out   the integration, its rate (counts per second) corrected for the
-//         walk's dead time, or as observed where the correction did not
-//         converge (then noted in walk.deadTimeFailures at this call)
-//   (function) false at the end of the night, with `out` unchanged
+//   out      the integration, its rate (counts per second) corrected for the
+//            walk's dead time, or as observed where the correction did not
+//            converge (then noted in walk.deadTimeFailures by this call)
+//   (value)  false at the end of the night, with `out` unchanged
+//
 // Throws:
-//   RunEnded after the fatal report when a block cannot be read.
+//   FileError "read".
 bool nextCorrected(CorrectedWalk& walk, Integration& out);
 
 }  // namespace photred

@@ -17,7 +17,7 @@ struct DeadTimeFailures {
   void (*announce)() = nullptr;  // called at each failure (the run layer's bell); none when null
 };
 
-// Notes one more correction that did not converge.
+// noteDeadTimeFailure: one more correction that did not converge.
 //
 // Returned:
 //   failures  count one more, and announce called at once (when set)
@@ -26,33 +26,37 @@ inline void noteDeadTimeFailure(DeadTimeFailures& failures) {
   if (failures.announce != nullptr) failures.announce();
 }
 
-// Corrects one rate for dead time.
+// correctDeadTime: corrects one rate for dead time.
 //
 // Given:
 //   deadTime  seconds
 //   rate      counts per second, as observed
+//
 // Returned:
 //   rate      the true rate (counts per second) when the iteration converged
 //             within 50 steps; otherwise unchanged
-//   (function) false when it did not converge, or a trial rate left the
-//             Real6 range (as a negative dead time makes it)
+//   (value)   false when it did not converge, or a trial rate left the Real6
+//             range (as a negative dead time makes it)
 bool correctDeadTime(Real6 deadTime, HeldReal6& rate);
 
 // The most rates correctDeadTimes takes at once.
 inline constexpr int kMaxCorrectedTogether = 8;
 
-// Corrects several rates for the same dead time at once.
+// correctDeadTimes: corrects several rates for the same dead time at once.
 //
 // Given:
 //   deadTime  seconds
 //   rates     rates[0..count-1], counts per second, as observed
 //   count     0..kMaxCorrectedTogether
+//
 // Returned:
 //   rates      each as correctDeadTime gives it alone
 //   converged  converged[i] false where rate i stays as observed
+//
 // Notes:
-//   The iterations are independent and run side by side, so that the
-//   processor overlaps their chains of arithmetic; nothing is announced here.
+//   1) The iterations are independent and run side by side, so that the
+//      processor overlaps their chains of arithmetic; nothing is announced
+//      here.
 void correctDeadTimes(Real6 deadTime, HeldReal6* rates, int count, bool* converged);
 
 }  // namespace photred

@@ -23,16 +23,16 @@ struct PassContext {
   DeadTimeFailures& deadTimeFailures;  // of this filter pass
 };
 
-// The walk every pass takes its integrations through.
+// walkOf: the walk a pass takes its integrations through.
 //
 // Given:
 //   pass     the context of the filter pass
 //   channel  0 (A: the main star) or 1 (B: the comparison star)
 //   isStar   true for the star's own integrations, false for its sky
+//
 // Returned:
-//   (function)  a fresh walk over those integrations in the pass's filter,
-//               corrected with the channel's dead time, its failures going to
-//               pass.deadTimeFailures
+//   a fresh walk over those integrations in the pass's filter, corrected
+//   with the channel's dead time, its failures going to pass.deadTimeFailures.
 inline CorrectedWalk walkOf(const PassContext& pass, std::uint8_t channel, bool isStar) {
   return CorrectedWalk{pass.night, Selection{channel, pass.settings.starOfChannel[channel], pass.filter, isStar},
                        pass.settings.deadTimes[channel], pass.deadTimeFailures};

@@ -60,58 +60,67 @@ struct SampleFile {
   SampleFileState lookup;  // open for reading from the end of that pass on
 };
 
-// Makes the file anew for a pass to write.
+// createSampleFile: makes the file anew for a pass to write.
 //
 // Given:
 //   file  its name; its reading handle open from an earlier filter, or closed
+//
 // Returned:
 //   file  the reading handle closed, the file of that name erased and created
 //         anew, empty, open for writing through file.writer; created true
+//
 // Throws:
-//   RunEnded after the fatal report when the file cannot be created.
+//   FileError "close" or "create".
+//
 // Notes:
-//   Erasing first rather than cutting a written file back to nothing spares
-//   the file system pushing the old contents to disk, and a name that stands
-//   for a link replaces the link, never what it points to.  Where the name
-//   cannot be erased, the creation reports the trouble.
+//   1) Erasing first rather than cutting a written file back to nothing
+//      spares the file system pushing the old contents to disk, and a name
+//      that stands for a link replaces the link, never what it points to.
+//      Where the name cannot be erased, the creation reports the trouble.
 void createSampleFile(SampleFile& file);
 
-// Appends one record to a file that createSampleFile made.
+// appendSample: appends one record to a file that createSampleFile made.
 //
 // Given:
 //   sample  its time (s) and value (counts/s)
+//
 // Returned:
 //   file    the record's 12 bytes (time, then value) appended to its writer
+//
 // Throws:
-//   RunEnded after the fatal report when a write of the writer's buffer fails.
+//   FileError "write", when the writer's full buffer cannot be written.
 inline void appendSample(SampleFile& file, const SampleRecord& sample) {
   append(file.writer, sample.sampleTime.bytes().data(), 6);
   append(file.writer, sample.sampleValue.bytes().data(), 6);
 }
 
-// Ends a pass's writing of the file.
+// finishSampleFile: ends a pass's writing of the file.
 //
 // Given:
 //   file  written through file.writer
+//
 // Returned:
 //   file  the writer flushed and closed, then the file open for reading with
 //         a fresh lookup state, as openSampleFile leaves it
+//
 // Throws:
-//   RunEnded after the fatal report when a file operation fails.
+//   FileError "write", "close", "open" or "size".
 void finishSampleFile(SampleFile& file);
 
-// Opens a written file for reading.
+// openSampleFile: opens a written file for reading.
 //
 // Given:
 //   file  its name; the file exists
+//
 // Returned:
 //   file  lookup.file open for reading, lookup.sampleCount = its whole
 //         12-byte records, and a fresh lookup state (resetLookup)
+//
 // Throws:
-//   RunEnded after the fatal report when it cannot be opened or sized.
+//   FileError "open" or "size".
 void openSampleFile(SampleFile& file);
 
-// Gives the file a fresh lookup state for the records already counted.
+// resetLookup: a fresh lookup state for the records already counted.
 //
 // Returned:
 //   file  nothing cached, no slope kept, position 1 and lastTime above every
@@ -119,19 +128,20 @@ void openSampleFile(SampleFile& file);
 //         sample 1
 void resetLookup(SampleFile& file);
 
-// Erases the file at the end of the run, if this run created it.
+// eraseSampleFile: erases the file at the end of the run, if this run
+// created it.
 //
-// Given:
-//   file  created or not
 // Returned:
 //   file  when created: its reading handle closed, the file erased, created
 //         false; otherwise untouched
+//
 // Throws:
-//   RunEnded after the fatal report when the erasure fails.
+//   FileError "close" or "erase".
 void eraseSampleFile(SampleFile& file);
 
-// Lets go of the file's handles without any check, as the end of the process
-// would: for a harness that runs photred many times in one process.
+// abandonSampleFile: lets go of the file's handles without any check, as the
+// end of the process would: for a harness that runs photred many times in
+// one process.
 void abandonSampleFile(SampleFile& file);
 
 }  // namespace photred

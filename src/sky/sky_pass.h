@@ -11,20 +11,23 @@
 
 namespace photred {
 
-// Averages the sky of one channel into its sky file.
+// averageSky: averages the sky of one channel into its sky file.
 //
 // Given:
 //   pass     the night, the settings (the channel's star and dead time, s),
 //            the filter and the failures of this filter pass
 //   channel  0 (A) or 1 (B)
 //   sky      sample file `channel` (SKYA.TMP or SKYB.TMP)
+//
 // Returned:
 //   sky      made anew, one sample (time s, rate counts/s) per group written,
 //            reopened for reading with a fresh lookup state (sampleCount 0
 //            when the filter has no sky integration of that star)
-//   pass.deadTimeFailures  one more for each correction that did not converge
+//   pass     deadTimeFailures: one more for each correction that did not
+//            converge
+//
 // Throws:
-//   RunEnded after the fatal report when a file operation fails.
+//   FileError of the night or of the sky file.
 void averageSky(const PassContext& pass, std::uint8_t channel, SampleFile& sky);
 
 }  // namespace photred

@@ -9,7 +9,7 @@
 #include "fake_file_system.h"
 #include "night_fixture.h"
 #include "obs_fixture.h"
-#include "platform/run_end.h"
+#include "platform/files.h"
 
 namespace photred {
 namespace {
@@ -192,18 +192,17 @@ TEST_F(BlockReader, ReadAndOpenFailuresEndTheRunWithTheirErrorNumber) {
   try {
     readRecord(obs, 1);
     FAIL() << "no error";
-  } catch (const RunEnded& e) {
-    EXPECT_EQ(e.status, 5);
+  } catch (const FileError& e) {
+    EXPECT_EQ(fileErrorText(e), "Runtime error 5 at read " + dir.file("n.obs") + ".");
   }
-  EXPECT_NE(screen.transcript.find("Runtime error 5 at read " + dir.file("n.obs") + "."), std::string::npos);
   ObservationFile missing;
   try {
     openObservationFile(missing, "missing.obs");
     FAIL() << "no error";
-  } catch (const RunEnded& e) {
-    EXPECT_EQ(e.status, 2);
+  } catch (const FileError& e) {
+    EXPECT_EQ(fileErrorText(e), "Runtime error 2 at open missing.obs.");
   }
-  EXPECT_NE(screen.transcript.find("Runtime error 2 at open missing.obs.\r\n"), std::string::npos);
+  EXPECT_EQ(screen.transcript, "");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The checked file operations: success paths and the fatal report on failure.
+// The checked file operations: success paths, the FileError of every
+// failure, and photred's fatal report of it.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,21 @@ using test::TempDir;
 
 class Files : public ::testing::Test {
  protected:
-  // Runs `f`, which must end the run; returns its status.
+  // Runs `f`, which must fail; returns its error, which nothing has shown.
   template <class F>
-  int statusOf(F f) {
+  FileError errorOf(F f) {
     try {
       f();
-    } catch (const RunEnded& e) {
-      return e.status;
+    } catch (const FileError& e) {
+      EXPECT_EQ(screen.transcript, "") << "the file layer writes nothing";
+      return e;
     }
-    ADD_FAILURE() << "the run did not end";
-    return -1;
+    ADD_FAILURE() << "no FileError";
+    return {};
+  }
+  template <class F>
+  int statusOf(F f) {
+    return errorOf(f).errorNumber;
   }
   TempDir dir;
   FakeConsole screen;
@@ -59,13 +65,15 @@ TEST_F(Files, BufferedOutputReachesTheFileOnFlushAndClose) {
   EXPECT_NE(stat("a.txt", &st), 0);
 }
 
-TEST_F(Files, EveryFailureIsAFatalReportWithTheErrorNumber) {
-  EXPECT_EQ(statusOf([] {
-              File f;
-              openForReading(f, "nothing.obs");
-            }),
-            2);
-  EXPECT_NE(screen.transcript.find("Runtime error 2 at open nothing.obs.\r\n"), std::string::npos);
+TEST_F(Files, EveryFailureIsAFileErrorWithTheOperationTheNameAndTheErrorNumber) {
+  FileError missing = errorOf([] {
+    File f;
+    openForReading(f, "nothing.obs");
+  });
+  EXPECT_EQ(missing.operation, "open");
+  EXPECT_EQ(missing.name, "nothing.obs");
+  EXPECT_EQ(missing.errorNumber, ENOENT);
+  EXPECT_EQ(fileErrorText(missing), "Runtime error 2 at open nothing.obs.");
   EXPECT_EQ(statusOf([] {
               File f;
               openForReading(f, ".");
@@ -82,14 +90,23 @@ TEST_F(Files, EveryFailureIsAFatalReportWithTheErrorNumber) {
               openForReading(f, "/dev/null");
             }),
             ENODEV);
-  EXPECT_EQ(statusOf([] {
-              OutputFile out;
-              createOutput(out, "/dev/full");
-              appendText(out, "x");
-              closeOutput(out);
-            }),
-            ENOSPC);
-  EXPECT_NE(screen.transcript.find("Runtime error 28 at write /dev/full."), std::string::npos);
+  FileError full = errorOf([] {
+    OutputFile out;
+    createOutput(out, "/dev/full");
+    appendText(out, "x");
+    closeOutput(out);
+  });
+  EXPECT_EQ(fileErrorText(full), "Runtime error 28 at write /dev/full.");
+}
+
+TEST_F(Files, TheFatalReportStandsOnARowOfItsOwnAndGivesTheErrorNumber) {
+  const FileError error{"write", "night.red", ENOSPC};
+  EXPECT_EQ(showFatalError(error), ENOSPC);
+  EXPECT_EQ(screen.transcript, "Runtime error 28 at write night.red.\r\n");
+  screen.transcript.clear();
+  screen.write("Reducing the Data ...");
+  EXPECT_EQ(showFatalError(error), ENOSPC);
+  EXPECT_EQ(screen.transcript, "Reducing the Data ...\r\nRuntime error 28 at write night.red.\r\n");
 }
 
 TEST_F(Files, InjectedFaultsNameTheOperation) {
@@ -104,15 +121,13 @@ TEST_F(Files, InjectedFaultsNameTheOperation) {
     FakeFileSystem local;
     FileSystemScope inner(local);
     local.failOn(c.op, "x.tmp", EIO);
-    screen.transcript.clear();
-    EXPECT_EQ(statusOf([] {
-                OutputFile out;
-                createOutput(out, "x.tmp");
-                appendText(out, "data");
-                closeOutput(out);
-              }),
-              EIO);
-    EXPECT_NE(screen.transcript.find(std::string("Runtime error 5 at ") + c.text + " x.tmp."), std::string::npos);
+    FileError error = errorOf([] {
+      OutputFile out;
+      createOutput(out, "x.tmp");
+      appendText(out, "data");
+      closeOutput(out);
+    });
+    EXPECT_EQ(fileErrorText(error), std::string("Runtime error 5 at ") + c.text + " x.tmp.");
   }
 }
 

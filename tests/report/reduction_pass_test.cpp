@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/run_end.h"
+#include "platform/files.h"
 #include "report/reduction_pass.h"
 #include "sample_fixture.h"
 
@@ -181,10 +181,10 @@ TEST_F(Reduction, AWriteErrorEndsTheRunInThePassThatCausedIt) {
   try {
     reduce();
     FAIL() << "the write error was not reported";
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.status, ENOSPC);
+  } catch (const FileError& error) {
+    EXPECT_EQ(fileErrorText(error), "Runtime error 28 at write out.red.");
   }
-  EXPECT_EQ(screen.transcript, "Runtime error 28 at write out.red.\r\n");
+  EXPECT_EQ(screen.transcript, "");  // shown by the run's exit point, not by the pass
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The report's lines as the builders make them: fixed-point rounding of the
 // exact binary value (ties to even, near-ties to the nearer side), widths
-// that are minimums, no negative zero, and the two header lines.
+// that are minimums, the sign of a negative value that rounds to zero, and
+// the two header lines.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,7 +43,10 @@ TEST(ReportFormat, FixedPointRoundsTheExactBinaryValueTiesToEven) {
       {"value as in a section", 1.23456L, 11, "    1.23456"},
       {"zero", 0.0L, 11, "    0.00000"},
       {"negative zero", -0.0L, 11, "    0.00000"},
-      {"negative, rounds to zero", -0.0000049L, 11, "    0.00000"},
+      {"negative, rounds to zero", -0.0000049L, 11, "   -0.00000"},
+      {"negative, rounds to zero, fills the field", -0.000004L, 8, "-0.00000"},
+      {"the smallest negative Real6", -Real6::smallest(), 11, "   -0.00000"},
+      {"positive, rounds to zero", 0.0000049L, 11, "    0.00000"},
       {"negative, rounds away from zero", -0.0000051L, 11, "   -0.00001"},
       {"fills the field", -1234.56789L, 11, "-1234.56789"},
       {"wider than its field", 123456.5L, 9, "123456.50000"},
@@ -67,8 +71,7 @@ TEST(ReportFormat, FixedPointAgreesWithTheExactConversionOverTheWholeRange) {
     char expected[80];
     std::snprintf(expected, sizeof expected, "%11.5Lf", v);
     std::string want = expected;
-    if (want.find_first_of("123456789") == std::string::npos && want.find('-') != std::string::npos)
-      want.replace(want.find('-'), 1, " ");  // no negative zero
+    if (v == 0 && want.find('-') != std::string::npos) want.replace(want.find('-'), 1, " ");  // 0 has no sign
     ASSERT_EQ(fixed(v, 11), want) << static_cast<double>(v);
   }
 }

@@ -23,11 +23,6 @@ using test::TempDir;
 constexpr const char* kSameNames =
     "\aYour INPUT DATA File and OUTPUT DATA File have the same names !!!\r\nPress any key ... \r\n";
 
-struct SampleNameCase {
-  std::string name;
-  bool samples;
-};
-
 class DialogueRun : public ::testing::Test {
  protected:
   DialogueRun() {
@@ -79,13 +74,6 @@ TEST_F(DialogueRun, TheReportIsRefusedWhereverItWouldBeTheObservationFile) {
 }
 
 TEST_F(DialogueRun, NeitherTheNightNorTheReportMayBeASampleFile) {
-  std::filesystem::create_directory("sub");
-  const SampleNameCase cases[] = {
-      {"SKYA.TMP", true},       {"skyb.tmp", true},     {"./COMP.TMP", true},  {"sub/../SKYB.TMP", true},
-      {dir.file("COMP.TMP"), true}, {"sub/SKYA.TMP", false}, {"SKYA.TMP.red", false}, {"COMP", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(namesSampleFile(c.name), c.samples) << c.name;
-
   // A report under such a name is asked again, with its own warning.
   std::vector<std::string> lines = {"any key", "fresh"};
   lines.insert(lines.end(), kDefaultAnswers.begin(), kDefaultAnswers.end());

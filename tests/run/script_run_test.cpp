@@ -49,9 +49,10 @@ class ScriptRun : public ::testing::Test {
 TEST_F(ScriptRun, EveryAnswerIsEchoedBesideItsPromptAndTheRunEndsNormally) {
   // CR LF line ends, a bad format with its key line, a filter that matches nothing.
   ASSERT_EQ(run("n.obs out.red", "abc\r\nany key\r\n\r\n\r\n-3e-8\r\n1\r\n2\r\n\r\nX\r\nV\r\nn\r\n"), 0) << screen;
-  // The key line is not echoed; the empty answer after it is.
+  // The key line is echoed behind the message; the question stands again on
+  // the next row, with the empty answer behind it.
   EXPECT_TRUE(shows("(CLOCK Time - TRUE Time)  [0] : abc\r\n\r\n\aBAD NUMBER FORMAT !!!  ==>  REPEAT !    Press any key ... "
-                    "\r\n\r\nEnter DEAD TIME Values in SECONDS :\r\n"))
+                    "any key\r\n(CLOCK Time - TRUE Time)  [0] : \r\n\r\nEnter DEAD TIME Values in SECONDS :\r\n"))
       << screen;
   EXPECT_TRUE(shows("      - for Channel B  [ 3.0E-0008] : -3e-8\r\n"));
   EXPECT_TRUE(shows("Main Star No.: 1\r\nComp Star No.: 2\r\n"));
@@ -59,6 +60,38 @@ TEST_F(ScriptRun, EveryAnswerIsEchoedBesideItsPromptAndTheRunEndsNormally) {
   EXPECT_TRUE(shows("Reduce MORE Filters (y/n) ? n\r\n"));
   EXPECT_FALSE(shows("\x1b"));  // no cursor addressing into a file
   EXPECT_FALSE(shows("\r\r"));
+}
+
+// A transcript reads like the session it replays: every key wait shows the
+// line that answered it, and every question asked again after a bad format
+// stands again on a row of its own, with the corrected answer behind it.
+TEST_F(ScriptRun, AQuestionAskedAgainStandsOnItsOwnRowWithItsAnswer) {
+  const std::string bad = "\r\n\r\n\aBAD NUMBER FORMAT !!!  ==>  REPEAT !    Press any key ... ";
+  ASSERT_EQ(run("n.obs n.obs", "go on\nout.red\n1,5\n\n2\nx\n\nabc\n9 \n-3e-8\n1\n2\n7.0\n4\nx\nk\n5\nV\nn\n"), 0)
+      << screen;
+  const char* const transcript[] = {
+      "OUTPUT DATA File : n.obs\r\n\aYour INPUT DATA File and OUTPUT DATA File have the same names !!!\r\n"
+      "Press any key ... \r\ngo on\r\nEnter another OUTPUT DATA File Name [.RED] : out.red\r\n"
+      "OUTPUT DATA File : out.red\r\n",
+      "(CLOCK Time - TRUE Time)  [0] : 1,5",
+      "REPEAT !    Press any key ... \r\n(CLOCK Time - TRUE Time)  [0] : 2\r\n",
+      "      - for Channel A  [ 3.0E-0008] : x",
+      "REPEAT !    Press any key ... \r\n      - for Channel A  [ 3.0E-0008] : abc",
+      "REPEAT !    Press any key ... 9 \r\n      - for Channel A  [ 3.0E-0008] : -3e-8\r\n"
+      "\r      - for Channel B  [ 3.0E-0008] : 1\r\n",
+      "Main Star No.: 2\r\nComp Star No.: 7.0\r\n",
+      "\r\nEnter Odd Point Number for Scintillations Smoothing Procedure [7] : 4\r\n"
+      "\r\nEnter Odd Point Number for Scintillations Smoothing Procedure [7] : x",
+      "REPEAT !    Press any key ... k\r\nEnter Odd Point Number for Scintillations Smoothing Procedure [7] : 5\r\n",
+  };
+  std::size_t at = 0;
+  for (const char* piece : transcript) {
+    std::size_t found = screen.find(piece, at);
+    ASSERT_NE(found, std::string::npos) << "missing after " << at << ": " << piece << "\n" << screen;
+    at = found + std::string(piece).size();
+  }
+  EXPECT_EQ(test::occurrences(screen, bad), 4u) << screen;
+  EXPECT_FALSE(shows("\x1b"));
 }
 
 TEST_F(ScriptRun, TheEndOfTheScriptEndsTheRunWithStatus1ExceptAtTheLastQuestion) {

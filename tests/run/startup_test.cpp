@@ -45,7 +45,7 @@ TEST_F(Startup, ScreenAndEchoRows) {
                                          ""};
   for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(console.pageRow(1, static_cast<int>(r + 1)), rows[r]) << r + 1;
   EXPECT_NE(console.pageRow(1, 7).find("photred"), std::string::npos);
-  EXPECT_NE(console.pageRow(1, 8), "");
+  EXPECT_EQ(console.pageRow(1, 8), "Manual: man photred; photred --help for the usage");
   EXPECT_EQ(console.pageRow(1, 9), "    (observation time = time of START of duration)");
   EXPECT_EQ(console.pageRow(1, 10), "");
   EXPECT_EQ(console.pageRow(1, 11), " INPUT DATA File : n.obs");

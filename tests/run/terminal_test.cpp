@@ -1,9 +1,10 @@
 // photred at a real terminal: an 80x25 tmux pane on a private server,
 // answered with send-keys, its screen captured.  Shows the start-up screen
 // with the two echo rows, a bad-format repeat that leaves the cursor behind
-// its prompt, the filter table, Ctrl-D as the end of the input, and the
-// terminal's modes restored after Ctrl-C at a key wait.  Every wait is
-// bounded; the tmux server is always killed.  Skipped without tmux.
+// its prompt, the filter table, Ctrl-D as the end of the input, the
+// terminal's modes restored after Ctrl-C at a key wait, and Ctrl-Z and `fg`
+// at a key wait under an interactive shell.  Every wait is bounded; the tmux
+// server is always killed.  Skipped without tmux.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,6 +32,21 @@ std::string commandOutput(const std::string& command) {
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
   pclose(pipe);
   return text;
+}
+
+// The words of `stty -a` that say whether input is canonical and echoed.
+struct LineModes {
+  bool canonical = false;
+  bool echo = false;
+};
+LineModes lineModes(const std::string& sttyOutput) {
+  std::istringstream words(sttyOutput);
+  LineModes modes;
+  for (std::string w; words >> w;) {
+    modes.canonical = modes.canonical || w == "icanon";
+    modes.echo = modes.echo || w == "echo";
+  }
+  return modes;
 }
 
 // A private tmux server whose panes are 80x25 without a status line.
@@ -76,6 +92,12 @@ class TmuxServer {
     }
     rows.resize(25);
     return rows;
+  }
+  // The terminal device of the pane's shell.
+  std::string paneTty(const std::string& name) {
+    std::string tty = commandOutput(base_ + "display-message -p -t " + name + " '#{pane_tty}'");
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    return tty;
   }
   // The cursor's column and row, from 1.
   std::pair<int, int> cursor(const std::string& name) {
@@ -132,6 +154,18 @@ class Terminal : public ::testing::Test {
     tmux->keys(session, keys);
   }
 
+  // Waits (at most 5 s) for the shell's `stty -a > modes.txt` and checks
+  // that the terminal had line input with echo.
+  void expectLineInputWithEcho() {
+    std::string modes;
+    for (int attempt = 0; attempt < 250 && modes.find("icanon") == std::string::npos; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      modes = commandOutput("cat '" + dir.file("modes.txt") + "' 2>/dev/null");
+    }
+    EXPECT_TRUE(lineModes(modes).canonical) << modes;
+    EXPECT_TRUE(lineModes(modes).echo) << modes;
+  }
+
   test::TempDir dir;
   std::unique_ptr<TmuxServer> tmux;
 };
@@ -146,6 +180,7 @@ TEST_F(Terminal, StartupScreenBadFormatRepeatAndFilterTable) {
   EXPECT_EQ(rows[1], "60-cm Mt.KELMAR Telescope Photoelectric PHOTOMETER");
   EXPECT_EQ(rows[3], "                 REDUCING SOFTWARE");
   EXPECT_EQ(rows[4], "                Version 08-JUN-2005");
+  EXPECT_EQ(rows[7], "Manual: man photred; photred --help for the usage");
   EXPECT_EQ(rows[8], "    (observation time = time of START of duration)");
   EXPECT_EQ(rows[10], " INPUT DATA File : n.obs");
   EXPECT_EQ(rows[11], "OUTPUT DATA File : out.red");
@@ -197,20 +232,56 @@ TEST_F(Terminal, CtrlCAtAKeyWaitRestoresTheTerminal) {
   ASSERT_TRUE(tmux->start(s, command("n.obs n.obs", "stty -a > modes.txt; ")));
   answer(s, "Press any key ...", "C-c");
   ASSERT_TRUE(tmux->waitForText(s, "photred-status=130")) << dump(tmux->screen(s));
-  std::string modes;
-  for (int attempt = 0; attempt < 250 && modes.find("icanon") == std::string::npos; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    modes = commandOutput("cat '" + dir.file("modes.txt") + "' 2>/dev/null");
+  expectLineInputWithEcho();
+}
+
+// Under an interactive shell with job control: Ctrl-Z at the same-name key
+// wait gives the shell the terminal with line input and echo (dash leaves the
+// modes as it finds them), `fg` makes the key wait take one key again (bash
+// brings back its own line modes first), and nothing is drawn again.
+TEST_F(Terminal, CtrlZGivesTheShellItsModesAndFgTakesOneKeyAgain) {
+  ASSERT_EQ(symlink(test::photredProgram().c_str(), dir.file("photred").c_str()), 0);
+  const std::string job = "./photred n.obs n.obs";
+  const std::string shells[] = {"sh -i", "bash --norc --noprofile -i"};
+  int session = 0;
+  for (const std::string& shell : shells) {
+    SCOPED_TRACE(shell);
+    const std::string s = "suspend" + std::to_string(session++);
+    std::remove(dir.file("modes.txt").c_str());
+    ASSERT_TRUE(tmux->start(s, "exec " + shell));
+    tmux->keys(s, "'" + job + "' Enter");
+    answer(s, "Press any key ...", "C-z");
+    ASSERT_TRUE(tmux->waitForText(s, "Stopped")) << dump(tmux->screen(s));
+
+    tmux->keys(s, "'stty -a > modes.txt' Enter");
+    expectLineInputWithEcho();
+
+    // fg echoes the job's command line, then continues it.
+    auto jobLines = [&](const std::vector<std::string>& rows) {
+      int n = 0;
+      for (const auto& r : rows) n += r.find(job) != std::string::npos ? 1 : 0;
+      return n;
+    };
+    const int before = jobLines(tmux->screen(s));
+    tmux->keys(s, "fg Enter");
+    ASSERT_TRUE(tmux->waitFor(s, [&](const std::vector<std::string>& rows) { return jobLines(rows) > before; }))
+        << dump(tmux->screen(s));
+    const std::string tty = tmux->paneTty(s);
+    std::string resumed = commandOutput("stty -F '" + tty + "' -a 2>/dev/null");
+    for (int attempt = 0; attempt < 100 && lineModes(resumed).canonical; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      resumed = commandOutput("stty -F '" + tty + "' -a 2>/dev/null");
+    }
+    EXPECT_FALSE(lineModes(resumed).canonical) << "the key wait's modes after fg:\n" << resumed;
+    EXPECT_FALSE(lineModes(resumed).echo) << resumed;
+
+    tmux->keys(s, "x");
+    EXPECT_TRUE(tmux->waitForText(s, "Enter another OUTPUT DATA File Name [.RED] :")) << dump(tmux->screen(s));
+    std::vector<std::string> rows = tmux->screen(s);
+    int startups = 0;
+    for (const auto& r : rows) startups += r == "                 REDUCING SOFTWARE" ? 1 : 0;
+    EXPECT_LE(startups, 1) << dump(rows);
   }
-  std::istringstream words(modes);
-  bool canonical = false;
-  bool echo = false;
-  for (std::string w; words >> w;) {
-    canonical = canonical || w == "icanon";
-    echo = echo || w == "echo";
-  }
-  EXPECT_TRUE(canonical) << modes;
-  EXPECT_TRUE(echo) << modes;
 }
 
 }  // namespace

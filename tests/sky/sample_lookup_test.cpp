@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/run_end.h"
+#include "platform/files.h"
 #include "sample_fixture.h"
 
 namespace photred {
@@ -127,8 +127,9 @@ TEST_F(SampleLookup, AFailedReadEndsTheRun) {
   try {
     sampleAt(state, 150.0L);
     FAIL() << "the run went on";
-  } catch (const RunEnded& end) {
-    EXPECT_EQ(end.status, EIO);
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.operation, "read");
+    EXPECT_EQ(error.errorNumber, EIO);
   }
 }
 

@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-#include "platform/run_end.h"
+#include "platform/files.h"
 #include "sample_fixture.h"
 #include "sky/dead_time.h"
 
@@ -159,16 +159,18 @@ TEST_F(SkyAverage, TheFileReplacesALinkOfItsNameAndLeavesItsTargetAlone) {
   EXPECT_EQ(screen.transcript, "");
 }
 
-TEST_F(SkyAverage, AFailedWriteEndsTheRun) {
+TEST_F(SkyAverage, AFailedWriteEndsThePassWithAFileError) {
   openNight({integrationAt(skyA(), kT0, 1000)});
   files.failOn(test::Op::Write, "SKYA.TMP", ENOSPC);
   try {
     average();
     FAIL() << "the run went on";
-  } catch (const RunEnded& end) {
-    EXPECT_EQ(end.status, ENOSPC);
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.operation, "write");
+    EXPECT_EQ(error.name, "SKYA.TMP");
+    EXPECT_EQ(error.errorNumber, ENOSPC);
   }
-  EXPECT_NE(screen.transcript.find("Runtime error 28 at "), std::string::npos) << screen.transcript;
+  EXPECT_EQ(screen.transcript, "");  // the run's exit point shows it, not the pass
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
 // The report reader on texts written by hand to the report's format: what it
-// takes from each kind of line, the fields that widen, the piecewise reading,
-// and the line that it names for everything it refuses.
+// takes from each kind of line, the fields that widen, what an editor leaves
+// of a report, the piecewise reading, and the line that it names for
+// everything it refuses.
 #include "report/report_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "common/tables.h"
 #include "fake_console.h"
 #include "obs_fixture.h"
-#include "platform/run_end.h"
+#include "platform/files.h"
 
 namespace photred {
 namespace {
@@ -89,6 +91,88 @@ TEST(ReportReader, KnowsEveryFilterNameAndZone) {
   }
 }
 
+// What the reader took, one line per section and per data line: the file's
+// line, the running number and the two fields as written.
+std::string summary(const Report& r) {
+  std::string text;
+  for (const auto& s : r.sections) {
+    const ReportHeader& h = s.header;
+    text += "section at " + std::to_string(h.line) + ": " + h.dateText + " " + (h.solarTime ? "solar " : "sidereal ") +
+            std::to_string(h.zone) + " " + std::to_string(h.mainStar) + "/" + std::to_string(h.comparisonStar) +
+            " filter " + std::to_string(h.filter) + "\n";
+    for (const auto& l : s.lines) {
+      text += "  " + std::to_string(l.line) + ": " + std::to_string(l.count) + " " + l.hoursText + " " + l.valueText +
+              "\n";
+    }
+  }
+  return text;
+}
+
+// `text` with every CR LF made `lineEnd`, and `tail` (blanks) put before
+// every line end.
+std::string edited(const std::string& text, const std::string& lineEnd, const std::string& tail = "") {
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.compare(at, 2, kEnd) == 0) {
+      out += tail + lineEnd;
+      ++at;
+    } else {
+      out += text[at];
+    }
+  }
+  return out;
+}
+
+TEST(ReportReader, TakesWhatAnEditorLeaves) {
+  const std::string whole = summary(parseReport(sampleReport()));
+  // The sample without its lines 4 and 10: gaps at a section's start and inside it.
+  std::string cut = sampleReport();
+  cut.erase(cut.find("    1 20.51258"), 27);
+  cut.erase(cut.find("    2123456"), 37);
+  const std::string cutSummary =
+      "section at 2: 12-MAR-1996 solar 1 12/15 filter 3\n"
+      "  4: 2 25.01700 -0.04321\n"
+      "section at 6: " + std::string(" 5-JAN-1999") + " sidereal 0 255/0 filter 10\n"
+      "  8: 1 -0.00028 UNDEFINED\n"
+      "  9: 3 23.99999 -1234567.00000\n";
+  const std::string negativeZero = kEnd + kHeader1 + kHeader2 + "    1 -0.00000   -0.00000" + kEnd +
+                                   "    2  0.00555    0.00000" + kEnd;
+  const std::string negativeZeroSummary =
+      "section at 2: 12-MAR-1996 solar 1 12/15 filter 3\n"
+      "  4: 1 -0.00000 -0.00000\n"
+      "  5: 2 0.00555 0.00000\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string taken;
+  };
+  const Case cases[] = {
+      {"as photred writes it", sampleReport(), whole},
+      {"LF line ends", edited(sampleReport(), "\n"), whole},
+      {"CR LF and LF mixed", edited(sampleReport(), "\n").replace(0, 1, kEnd), whole},
+      {"blanks at the end of every line", edited(sampleReport(), kEnd, "  "), whole},
+      {"a tab at the end of every line, LF line ends", edited(sampleReport(), "\n", " \t"), whole},
+      {"data lines deleted", cut, cutSummary},
+      {"-0.00000 in both fields", negativeZero, negativeZeroSummary},
+      {"all of it at once", edited(cut, "\n", " "), cutSummary},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      Report r = parseReport(c.text);
+      EXPECT_EQ(summary(r), c.taken);
+    } catch (const ReportFormatError& e) {
+      ADD_FAILURE() << "refused: line " << e.line << ": " << e.reason;
+    }
+  }
+  Report r = parseReport(negativeZero);
+  const ReportDataLine& zero = r.sections[0].lines[0];
+  EXPECT_TRUE(zero.defined);
+  EXPECT_EQ(zero.hours, 0.0L);
+  EXPECT_EQ(zero.value, 0.0L);
+  EXPECT_TRUE(std::signbit(zero.value));
+}
+
 TEST(ReportReader, AnEmptyFileIsAReportWithoutSections) { EXPECT_TRUE(parseReport("").sections.empty()); }
 
 TEST(ReportReader, ReadingPieceByPieceGivesTheSameReport) {
@@ -116,15 +200,19 @@ TEST(ReportReader, RefusesAnythingElseNamingTheLine) {
   const Case cases[] = {
       {"DATE: 12-MAR-1996" + kEnd, 1, "begins with an empty line"},
       {"\x0c\x83\x01", 1, "begins with an empty line"},
-      {"\n", 1, "LF alone"},
+      {"\n", 2, "first header line is due"},
+      {"  DATE: 12-MAR-1996" + kEnd, 1, "begins with an empty line"},
+      {"\r" + kHeader1, 1, "CR stands inside"},
       {kEnd + "DATE: 12-MAR-1996    TIME STORED: SOLAR,  ZONE UT+4" + kEnd, 2, "first header line"},
       {kEnd + "DATE: 12-MAR-1996    TIME STORED: sidereal" + kEnd, 2, "first header line"},
       {kEnd + "DATE: 12-MAR-96    TIME STORED: SIDEREAL" + kEnd, 2, "first header line"},
       {kEnd + kHeader1 + "MAIN Star No.  12    COMPARISON Star No.  15    FILTER hn" + kEnd, 3, "second header line"},
       {kEnd + kHeader1 + "MAIN Star No. 256    COMPARISON Star No.  15    FILTER  V" + kEnd, 3, "second header line"},
       {kEnd + kHeader1 + "MAIN Star No.  12    COMPARISON Star No.  15    FILTER V " + kEnd, 3, "second header line"},
-      {head + "    2 20.51258    1.23456" + kEnd, 4, "the line number 2 stands where 1 is due"},
-      {head + d1 + "    3 20.51258    1.23456" + kEnd, 5, "where 2 is due"},
+      {head + d1 + d1, 5, "the line number 1 follows 1"},
+      {head + "    7 20.51258    1.23456" + kEnd + "    3 20.51258    1.23456" + kEnd, 5, "3 follows 7"},
+      {edited(head + d1 + d1, "\n"), 5, "the line number 1 follows 1"},
+      {head + "    0 20.51258    1.23456" + kEnd, 4, "line number"},
       {head + "   01 20.51258    1.23456" + kEnd, 4, "line number"},
       {head + "    1 20.5125    1.234560" + kEnd, 4, "time"},
       {head + "    1  20.51258   1.23456" + kEnd, 4, "time"},
@@ -132,8 +220,10 @@ TEST(ReportReader, RefusesAnythingElseNamingTheLine) {
       {head + "    1 20.51258   1.23456 " + kEnd, 4, "value"},
       {head + "    1 20.51258  undefined" + kEnd, 4, "value"},
       {head + "    1 20.51258   nan     " + kEnd, 4, "value"},
-      {head + "    1 20.51258   -0.00000" + kEnd, 4, "value"},
-      {head + "    1 -0.00000    1.23456" + kEnd, 4, "time"},
+      {head + "    1 20.51258  -00.00000" + kEnd, 4, "value"},
+      {head + "    1 20.51258    -0.0000" + kEnd, 4, "value"},
+      {head + "    1 -0.0000    1.234560" + kEnd, 4, "time"},
+      {head + "    1 20.51258    1.23456" + "\v" + kEnd, 4, "text follows the value"},
       {head + "    1 20.51258 UNDEFINED" + kEnd, 4, "value"},
       {head + "    1 20.51258    1.23456x" + kEnd, 4, "text follows the value"},
       {head + "    1 20.51258    1.23\r456" + kEnd, 4, "CR stands inside"},
@@ -142,6 +232,8 @@ TEST(ReportReader, RefusesAnythingElseNamingTheLine) {
       {kEnd + kHeader1, 3, "second header line is due"},
       {head, 4, "first data line is due"},
       {head + d1 + kEnd + kEnd, 6, "first header line"},
+      {head + d1 + kEnd + "   " + kEnd, 6, "first header line"},
+      {head + kEnd + kHeader1, 4, "a section holds at least one data line"},
       {head + std::string(300, ' ') + kEnd, 4, "longer than any line"},
   };
   for (const auto& c : cases) {
@@ -155,17 +247,19 @@ TEST(ReportReader, RefusesAnythingElseNamingTheLine) {
   }
 }
 
-TEST(ReportReader, AMissingFileIsTheFatalErrorReport) {
+TEST(ReportReader, AMissingFileIsAFileErrorAndNothingIsShown) {
   test::TempDir dir;
   test::FakeConsole screen;
   ConsoleScope scope(screen);
   try {
     readReportFile("absent.red");
     ADD_FAILURE() << "read a missing file";
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.status, 2);
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.operation, "open");
+    EXPECT_EQ(error.name, "absent.red");
+    EXPECT_EQ(error.errorNumber, 2);
   }
-  EXPECT_NE(screen.transcript.find("Runtime error 2 at open absent.red."), std::string::npos);
+  EXPECT_EQ(screen.transcript, "");
 }
 
 }  // namespace

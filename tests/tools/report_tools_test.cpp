@@ -324,12 +324,62 @@ TEST(Redplot, ExtremeValuesGiveFiniteOutput) {
             "y,1,2,4,20.00000,,\n");
 }
 
+// The golden report of a night near zero: a time and a ratio that are
+// negative but round to zero, written -0.00000, are read back as written.
+TEST(Redplot, ReadsBackTheSignOfANegativeValueThatRoundsToZero) {
+  test::TempDir dir;
+  const std::string report = test::sourceDir() + "/tests/run/golden/expected/near_zero.red";
+  test::ToolRun csv = test::runTool(test::redplotPath(), {"--csv", report});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out,
+            "filter,main_star,comparison_star,line,hours,ratio,delta_mag\n"
+            "V,12,15,1,-0.00000,0.00000,\n"
+            "V,12,15,2,0.00555,-0.00000,\n"
+            "V,12,15,3,0.01111,0.00000,\n"
+            "V,12,15,4,0.01666,0.02000,4.24743\n");  // -2.5 log10(0.02) = 4.247425
+  test::ToolRun svg = test::runTool(test::redplotPath(), {report, "-o", "near_zero.svg"});
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  auto bytes = test::readFileBytes("near_zero.svg");
+  std::string picture(bytes.begin(), bytes.end());
+  EXPECT_EQ(occurrences(picture, "<circle"), 4u);
+  EXPECT_EQ(picture.find("nan"), std::string::npos);
+}
+
+// A report of photred's saved again by an editor: LF line ends, blanks at
+// the ends of lines, a data line deleted in each section.  redplot takes it
+// and repeats what is left, as a report it never saw edited.
+TEST_F(PhotredReport, AReportAnEditorSavedIsReadAsWhatItHolds) {
+  reduceNight({3, 10});
+  ASSERT_EQ(report.sections.size(), 2u);
+  std::string saved;
+  std::size_t deleted = 0;
+  for (const std::string& line : linesOf(text)) {
+    if (line.rfind("    5 ", 0) == 0) {
+      ++deleted;
+      continue;
+    }
+    saved += line + "  \n";
+  }
+  ASSERT_EQ(deleted, 2u);
+  test::writeFileBytes("saved.red", std::vector<std::uint8_t>(saved.begin(), saved.end()));
+  test::ToolRun csv = test::runTool(test::redplotPath(), {"--csv", "saved.red"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  test::ToolRun whole = test::runTool(test::redplotPath(), {"--csv", "night.red"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  std::string expected;
+  for (const std::string& row : linesOf(whole.out)) {
+    if (row.find(",12,15,5,") == std::string::npos) expected += row + "\n";
+  }
+  EXPECT_EQ(csv.out, expected);
+  EXPECT_EQ(linesOf(csv.out).size(), 1 + 2 * 19u);
+}
+
 TEST(Redplot, RefusesWhatIsNotAReportAndBadUsage) {
   test::TempDir dir;
   std::string good = "\r\nDATE: 12-MAR-1996    TIME STORED: SIDEREAL\r\n"
                      "MAIN Star No.   1    COMPARISON Star No.   2    FILTER  y\r\n"
                      "    1 20.00000    1.00000\r\n";
-  std::string bad = good + "    3 20.00000    1.00000\r\n";
+  std::string bad = good + "    1 20.00000    1.00000\r\n";  // a running number that does not grow
   test::writeFileBytes("good.red", std::vector<std::uint8_t>(good.begin(), good.end()));
   test::writeFileBytes("bad.red", std::vector<std::uint8_t>(bad.begin(), bad.end()));
   test::writeNight("night.obs", nightOfFilters({3}, true, 1));
@@ -339,14 +389,15 @@ TEST(Redplot, RefusesWhatIsNotAReportAndBadUsage) {
     const char* says;
   };
   const Case cases[] = {
-      {{"bad.red", "-o", "bad.svg"}, 1, "bad.red is not a photred report: line 5: the line number 3 stands where 2"},
+      {{"bad.red", "-o", "bad.svg"}, 1, "bad.red is not a photred report: line 5: the line number 1 follows 1"},
       {{"--csv", "night.obs"}, 1, "night.obs is not a photred report: line 1: a report begins with an empty line"},
       {{"missing"}, 2, "Runtime error 2 at open missing.red.\n"},
       {{"good.red", "-o", "./good.red"}, 2, "names the report itself"},
-      {{}, 2, "no report named"},
-      {{"good.red", "-o"}, 2, "-o needs a file name"},
-      {{"good.red", "bad.red"}, 2, "only one report"},
-      {{"--svg", "good.red"}, 2, "unknown option --svg"},
+      {{}, 2, "NIGHT is required"},
+      {{"good.red", "-o"}, 2, "-o: 1 required FILE missing"},
+      {{"good.red", "-o", ""}, 2, "-o: needs a file name"},
+      {{"good.red", "bad.red"}, 2, "not expected: bad.red"},
+      {{"--svg", "good.red"}, 2, "not expected: --svg"},
   };
   for (const auto& c : cases) {
     test::ToolRun run = test::runTool(test::redplotPath(), c.args);

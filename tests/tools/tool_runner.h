@@ -22,6 +22,7 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
 // from the environment.
 std::string obsdumpPath();
 std::string redplotPath();
+std::string nightgenPath();
 std::string photredPath();
 // The project's source folder.
 std::string sourceDir();

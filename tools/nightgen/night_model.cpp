@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <random>
 
@@ -236,16 +237,21 @@ ObsRecord packRecord(const RecordFields& f) {
   return r;
 }
 
+std::string nightFileBytes(const std::vector<ObsRecord>& records) {
+  std::size_t units = (records.size() + 7) / 8;
+  std::string bytes(units * 128, '\0');
+  if (!records.empty()) std::memcpy(bytes.data(), records.data(), records.size() * sizeof(ObsRecord));
+  return bytes;
+}
+
 bool writeNightFile(const std::string& path, const std::vector<ObsRecord>& records, std::string& error) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) {
     error = "cannot create " + path;
     return false;
   }
-  const ObsRecord zero{};
-  bool ok = std::fwrite(records.data(), sizeof(ObsRecord), records.size(), out) == records.size();
-  // The acquisition system fills the last 128-byte unit with zero records.
-  for (std::size_t n = records.size(); ok && n % 8 != 0; ++n) ok = std::fwrite(&zero, sizeof zero, 1, out) == 1;
+  const std::string bytes = nightFileBytes(records);
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   ok = std::fclose(out) == 0 && ok;
   if (!ok) error = "cannot write " + path;
   return ok;

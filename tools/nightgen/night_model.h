@@ -30,9 +30,11 @@ struct FilterStars {
   double extinction;       // magnitudes per airmass
 };
 
-// The filters U, B, V, R and I with typical rates for a 60-cm telescope.
+// knownFilters: the filters U, B, V, R and I, in that order, with typical
+// rates (counts per second) for a 60-cm telescope.
 std::vector<FilterStars> knownFilters();
-// B, V and R of them, the default of a plan.
+
+// standardFilters: B, V and R of knownFilters, the default of a plan.
 std::vector<FilterStars> standardFilters();
 
 struct NightPlan {
@@ -74,10 +76,25 @@ struct GeneratedNight {
   std::vector<ProgramTruth> program;  // the program star's integrations that a reduction takes, in file order
 };
 
-// The injected ratio of true rates, program over comparison, in `stars` at
-// `time` (seconds of the night's clock, above 86400 after midnight).
+// injectedRatio: the ratio a reduction should find.
+//
+// Given:
+//   plan   the night
+//   stars  one of its filters
+//   time   seconds of the night's clock (above 86400 after midnight)
+//
+// Returned:
+//   the program star's true rate over the comparison star's, no unit.
 double injectedRatio(const NightPlan& plan, const FilterStars& stars, double time);
 
+// generateNight: the night of a plan.
+//
+// Given:
+//   plan  the night to make; the same plan gives the same night
+//
+// Returned:
+//   its records in file order, and what a correct reduction must find for
+//   every program-star integration it takes.
 GeneratedNight generateNight(const NightPlan& plan);
 
 // The fields of one record, packed as the data-acquisition system stores
@@ -95,10 +112,31 @@ struct RecordFields {
   int zone = 0;
   bool solarTime = true;
 };
+
+// packRecord: one record as the data-acquisition system stores it.
+//
+// Given:
+//   fields  the record's fields, each within its range above (a count
+//           beyond 99999999 is stored as 99999999)
+//
+// Returned:
+//   the 16-byte record.
 ObsRecord packRecord(const RecordFields& fields);
 
-// Writes the records, then zero records up to a whole 128-byte unit.  False
-// with `error` set when the file cannot be written.
+// nightFileBytes: the observation file of a night.
+//
+// Given:
+//   records  the night's records, in file order
+//
+// Returned:
+//   the records' bytes, then zero records up to a whole 128-byte unit, as
+//   the acquisition system fills its last unit.
+std::string nightFileBytes(const std::vector<ObsRecord>& records);
+
+// writeNightFile: writes nightFileBytes(records) to the file `path`.
+//
+// Returned:
+//   (value)  false, with `error` set, when the file cannot be written.
 bool writeNightFile(const std::string& path, const std::vector<ObsRecord>& records, std::string& error);
 
 }  // namespace photred::nightgen

@@ -2,52 +2,48 @@
 // from a seed: an eclipsing program star in channel A, a constant comparison
 // star with scintillation in channel B, visits of sky and star integrations
 // in several filters, photon noise and dead-time losses (night_model.h).
+// The command line is the one every tool shares (tools/common); the night
+// appears under its name only once it is written whole.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "command_line.h"
 #include "common/tables.h"
 #include "night_model.h"
+#include "tool_output.h"
 
+namespace photred {
 namespace {
 
-using photred::nightgen::NightPlan;
+using nightgen::NightPlan;
 
-constexpr const char* kUsage =
-    "usage: nightgen [OPTION VALUE]... OUTPUT.obs\n"
-    "  --seed N           random seed (1)\n"
-    "  --start HH:MM      clock time of the first integration (20:30)\n"
-    "  --hours H          length of the night in hours (4)\n"
-    "  --filters LIST     comma-separated filters of a visit, from U,B,V,R,I (B,V,R)\n"
-    "  --duration S       seconds per integration, 0.1 to 99 (10)\n"
-    "  --dead-time S      dead time of both channels, seconds (3e-8)\n"
-    "  --rate-scale X     factor on both stars' rates (1)\n"
-    "  --scintillation R  relative rms of the comparison star per integration (0.01)\n"
-    "  --depth D          eclipse depth, fraction of the program star's light (0.3)\n"
-    "  --eclipse-mid H    hours from the start to mid-eclipse (half the night)\n"
-    "Main star 12 in channel A, comparison star 15 in channel B, 12-MAR-1996, solar time UT+1.\n";
+constexpr const char* kDescription =
+    "Writes a realistic observing night for photred to the observation file\n"
+    "OUTPUT, deterministic from the seed: main star 12 in channel A, comparison\n"
+    "star 15 in channel B, 12-MAR-1996, solar time UT+1.  The defaults stand in\n"
+    "parentheses.";
 
-[[noreturn]] void usageError(const std::string& message) {
-  std::fprintf(stderr, "nightgen: %s\n%s", message.c_str(), kUsage);
-  std::exit(2);
-}
+constexpr const char* kFooter =
+    "Exit status: 0, 2 for bad usage, or the system's error number after a\n"
+    "failed file operation (\"nightgen: Runtime error 2 at create dir/x.obs.\").";
 
-double number(std::string_view option, const char* text, double low, double high) {
-  char* end = nullptr;
-  double value = std::strtod(text, &end);
-  if (end == text || *end != '\0' || !(value >= low && value <= high))
-    usageError(std::string(option) + " takes a number from " + std::to_string(low) + " to " + std::to_string(high));
-  return value;
-}
+struct Options {
+  NightPlan plan;
+  double rateScale = 1.0;
+  std::optional<double> eclipseMid;  // hours from the start; half the night unless given
+  std::string output;
+};
 
-int clockTenths(const char* text) {
+// "HH:MM" as tenths of a second of the day.
+int clockTenths(const std::string& text) {
   int h = 0, m = 0;
   char tail = 0;
-  if (std::sscanf(text, "%d:%d%c", &h, &m, &tail) != 2 || h < 0 || h > 23 || m < 0 || m > 59)
-    usageError("--start takes a clock time HH:MM");
+  if (std::sscanf(text.c_str(), "%d:%d%c", &h, &m, &tail) != 2 || h < 0 || h > 23 || m < 0 || m > 59)
+    throw CLI::ValidationError("--start", "takes a clock time HH:MM");
   return h * 36000 + m * 600;
 }
 
@@ -57,67 +53,75 @@ void takeFilters(NightPlan& plan, std::string_view list) {
     std::size_t comma = list.find(',');
     std::string_view name = list.substr(0, comma);
     bool found = false;
-    for (const auto& stars : photred::nightgen::knownFilters()) {
-      if (photred::FilterNames[stars.filter] == name) {
+    for (const auto& stars : nightgen::knownFilters()) {
+      if (FilterNames[stars.filter] == name) {
         plan.filters.push_back(stars);
         found = true;
       }
     }
-    if (!found) usageError("unknown filter '" + std::string(name) + "' (U, B, V, R or I)");
+    if (!found) throw CLI::ValidationError("--filters", "unknown filter '" + std::string(name) + "' (U, B, V, R or I)");
     list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
   }
-  if (plan.filters.empty()) usageError("--filters needs at least one filter");
+  if (plan.filters.empty()) throw CLI::ValidationError("--filters", "needs at least one filter");
+}
+
+void addOptions(CLI::App& app, Options& o) {
+  NightPlan& plan = o.plan;
+  app.add_option("OUTPUT", o.output, "The observation file to write (- for standard output)")
+      ->required()
+      ->type_name("");
+  addNumberOption(app, "--seed", "N", 0, 1e15L, [&plan](long double v) { plan.seed = static_cast<std::uint64_t>(v); },
+                  "Random seed (1)");
+  app.add_option_function<std::string>(
+         "--start", [&plan](const std::string& text) { plan.startTenths = clockTenths(text); },
+         "Clock time of the first integration (20:30)")
+      ->type_name("HH:MM");
+  addNumberOption(app, "--hours", "H", 0.1L, 16, [&plan](long double v) { plan.lengthHours = static_cast<double>(v); },
+                  "Length of the night in hours (4)");
+  app.add_option_function<std::string>(
+         "--filters", [&plan](const std::string& list) { takeFilters(plan, list); },
+         "Comma-separated filters of a visit, from\nU,B,V,R,I (B,V,R)")
+      ->type_name("LIST");
+  addNumberOption(app, "--duration", "S", 0.1L, 99,
+                  [&plan](long double v) { plan.durationMs = std::lround(static_cast<double>(v) * 1000); },
+                  "Seconds per integration, 0.1 to 99 (10)");
+  addNumberOption(app, "--dead-time", "S", 0, 1e-5L, [&plan](long double v) { plan.deadTime = static_cast<double>(v); },
+                  "Dead time of both channels, seconds (3e-8)");
+  addNumberOption(app, "--rate-scale", "X", 0, 100, [&o](long double v) { o.rateScale = static_cast<double>(v); },
+                  "Factor on both stars' rates (1)");
+  addNumberOption(app, "--scintillation", "R", 0, 0.2L,
+                  [&plan](long double v) { plan.scintillation = static_cast<double>(v); },
+                  "Relative rms of the comparison star per\nintegration (0.01)");
+  addNumberOption(app, "--depth", "D", 0, 1, [&plan](long double v) { plan.eclipseDepth = static_cast<double>(v); },
+                  "Eclipse depth, fraction of the program star's\nlight (0.3)");
+  addNumberOption(app, "--eclipse-mid", "H", -48, 48, [&o](long double v) { o.eclipseMid = static_cast<double>(v); },
+                  "Hours from the start to mid-eclipse (half the night)");
+}
+
+int generate(Options& o) {
+  NightPlan& plan = o.plan;
+  // Integrations follow each other with half a second of read-out.
+  plan.stepTenths = static_cast<int>(plan.durationMs / 100 + 5);
+  plan.eclipseMidHours = o.eclipseMid.value_or(plan.lengthHours / 2);
+  for (auto& stars : plan.filters) {
+    stars.programRate *= o.rateScale;
+    stars.comparisonRate *= o.rateScale;
+  }
+  nightgen::GeneratedNight night = nightgen::generateNight(plan);
+  if (night.records.size() > 32760) throw UsageError{"the night holds more than 32760 records; make it shorter"};
+  writeWholeOutput(o.output, nightgen::nightFileBytes(night.records));
+  // The summary stays off standard output when the night goes there.
+  std::fprintf(o.output == "-" ? stderr : stdout, "%s: %zu records, %zu program-star integrations\n",
+               o.output.c_str(), night.records.size(), night.program.size());
+  return 0;
 }
 
 }  // namespace
+}  // namespace photred
 
 int main(int argc, char** argv) {
-  NightPlan plan;
-  double rateScale = 1.0;
-  std::optional<double> eclipseMid;  // hours from the start; half the night unless given
-  std::string output;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view option = argv[i];
-    if (option == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (option.substr(0, 2) != "--") {
-      if (!output.empty()) usageError("one output file only");
-      output = argv[i];
-      continue;
-    }
-    if (i + 1 >= argc) usageError(std::string(option) + " needs a value");
-    const char* value = argv[++i];
-    if (option == "--seed") plan.seed = static_cast<std::uint64_t>(number(option, value, 0, 1e15));
-    else if (option == "--start") plan.startTenths = clockTenths(value);
-    else if (option == "--hours") plan.lengthHours = number(option, value, 0.1, 16);
-    else if (option == "--filters") takeFilters(plan, value);
-    else if (option == "--duration") plan.durationMs = std::lround(number(option, value, 0.1, 99) * 1000);
-    else if (option == "--dead-time") plan.deadTime = number(option, value, 0, 1e-5);
-    else if (option == "--rate-scale") rateScale = number(option, value, 0, 100);
-    else if (option == "--scintillation") plan.scintillation = number(option, value, 0, 0.2);
-    else if (option == "--depth") plan.eclipseDepth = number(option, value, 0, 1);
-    else if (option == "--eclipse-mid") eclipseMid = number(option, value, -48, 48);
-    else usageError("unknown option " + std::string(option));
-  }
-  if (output.empty()) usageError("no output file");
-  // Integrations follow each other with half a second of read-out.
-  plan.stepTenths = static_cast<int>(plan.durationMs / 100 + 5);
-  plan.eclipseMidHours = eclipseMid.value_or(plan.lengthHours / 2);
-  for (auto& stars : plan.filters) {
-    stars.programRate *= rateScale;
-    stars.comparisonRate *= rateScale;
-  }
-
-  photred::nightgen::GeneratedNight night = photred::nightgen::generateNight(plan);
-  if (night.records.size() > 32760) usageError("the night holds more than 32760 records; make it shorter");
-  std::string error;
-  if (!photred::nightgen::writeNightFile(output, night.records, error)) {
-    std::fprintf(stderr, "nightgen: %s\n", error.c_str());
-    return 1;
-  }
-  std::printf("%s: %zu records, %zu program-star integrations\n", output.c_str(), night.records.size(),
-              night.program.size());
-  return 0;
+  photred::Options options;
+  std::unique_ptr<CLI::App> app = photred::makeToolApp("nightgen", photred::kDescription, photred::kFooter);
+  photred::addOptions(*app, options);
+  return photred::runTool(*app, argc, argv, [&options] { return photred::generate(options); });
 }

@@ -5,105 +5,66 @@
 // then the trailing empty records dropped), so that every time shown is the
 // time photred reduces.  One line per record, or with --summary the night's
 // facts and the integrations per filter, channel, star and kind - what the
-// operator needs to answer photred's questions.
+// operator needs to answer photred's questions.  The command line and the
+// output (-o) are those every tool shares (tools/common).
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 
+#include "command_line.h"
 #include "common/real6.h"
 #include "common/tables.h"
+#include "entry/numbers.h"
 #include "obs/block_reader.h"
 #include "obs/date_text.h"
 #include "obs/obs_record.h"
-#include "platform/run_end.h"
-#include "run/input.h"
-#include "tool_support.h"
+#include "tool_output.h"
 
 namespace photred {
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: obsdump [--summary] [--correction SECONDS] NIGHT[.obs]\n"
-    "       obsdump --help\n"
-    "\n"
+constexpr const char* kDescription =
     "Lists the records of the observation file NIGHT one per line, decoded as\n"
     "photred decodes them: star, filter, star or sky, channel, duration, clock\n"
     "time of the start, time of the middle in hours (clock-corrected, +24 h\n"
-    "after the wrap), count, raw rate, zone, solar or sidereal, skip bits.\n"
-    "\n"
-    "  --summary             the night's date and first and last record, the\n"
-    "                        integrations per filter, channel, star and kind\n"
-    "                        that photred can use, and the records it passes over\n"
-    "  --correction SECONDS  the clock correction (CLOCK time - TRUE time) that\n"
-    "                        photred is given; 0 when not given\n"
-    "\n"
+    "after the wrap), count, raw rate, zone, solar or sidereal, skip bits.";
+
+constexpr const char* kFooter =
     "A name without a point gets the extension .obs.  Exit status: 0, 1 for a\n"
     "file photred refuses, 2 for bad usage, or the system's error number after\n"
-    "a failed file operation (\"Runtime error 2 at open NIGHT.obs.\").\n";
+    "a failed file operation (\"obsdump: Runtime error 2 at open NIGHT.obs.\").";
 
 struct Options {
   bool summary = false;
   Real6 correction;  // seconds, CLOCK - TRUE
   std::string name;
+  std::string output;  // "-": standard output
 };
 
-// A real as the dialogue takes it: optional sign, digits with an optional
-// point, optional exponent; nothing else, and within the Real6 range.
-bool parseCorrection(std::string_view text, Real6& out) {
-  std::size_t i = 0;
-  auto digits = [&] {
-    std::size_t start = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    return i - start;
-  };
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t mantissa = digits();
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    mantissa += digits();
-  }
-  if (mantissa == 0) return false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    if (digits() == 0) return false;
-  }
-  if (i != text.size()) return false;
-  long double value = std::strtold(std::string(text).c_str(), nullptr);
-  // Both the solar value and its sidereal product must be held.
-  if (!Real6::representable(value) || !Real6::representable(value * kSiderealFactor)) return false;
-  out = value;
-  return true;
-}
-
-Options parseArguments(int argc, char** argv) {
-  Options o;
-  bool named = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--summary") {
-      o.summary = true;
-    } else if (arg == "--correction") {
-      if (i + 1 >= argc) throw UsageError{"--correction needs a number of seconds"};
-      if (!parseCorrection(argv[++i], o.correction))
-        throw UsageError{"--correction: \"" + std::string(argv[i]) + "\" is not a number of seconds within range"};
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError{"unknown option " + std::string(arg)};
-    } else if (named) {
-      throw UsageError{"only one observation file at a time"};
-    } else {
-      o.name = makeFileName(arg, "obs");
-      named = true;
-    }
-  }
-  if (!named) throw UsageError{"no observation file named"};
-  return o;
+void addOptions(CLI::App& app, Options& o) {
+  addFileArgument(app, "NIGHT", "obs", o.name, "The observation file (.obs added to a name\nwithout a point)");
+  app.add_flag("--summary", o.summary,
+               "The night's date and first and last record,\n"
+               "the integrations per filter, channel, star and\n"
+               "kind that photred can use, and the records it\n"
+               "passes over");
+  app.add_option_function<std::string>(
+         "--correction",
+         [&o](const std::string& text) {
+           std::optional<Real6> seconds = parseClockCorrection(text);
+           if (!seconds) throw CLI::ValidationError("--correction", "\"" + text + "\" is not a number of seconds within range");
+           o.correction = *seconds;
+         },
+         "The clock correction (CLOCK time - TRUE time)\n"
+         "that photred is given, a number as photred's\n"
+         "dialogue takes it; 0 when not given")
+      ->type_name("SECONDS");
+  addOutputOption(app, o.output, "the listing or summary");
 }
 
 // ---- Text of one record ---------------------------------------------------
@@ -187,7 +148,7 @@ struct Night {
 
 [[noreturn]] void refuseFile(const std::string& name, std::string_view reason) {
   std::fprintf(stderr, "obsdump: %s %.*s\n", name.c_str(), static_cast<int>(reason.size()), reason.data());
-  throw RunEnded{1};
+  throw ToolExit{1};
 }
 
 // Opens and prepares the night through photred's own preparation; refuses,
@@ -202,17 +163,10 @@ void prepareNight(Night& night, const Options& o) {
   night.first = takeFirstRecord(night.obs, night.decoding);
 }
 
-// Text goes out in large pieces.
+// The listing and the summary write to the tool's output.
 struct Out {
-  std::string text;
-  void put(std::string_view more) {
-    text.append(more);
-    if (text.size() >= 65536) flush();
-  }
-  void flush() {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    text.clear();
-  }
+  ToolOutput& output;
+  void put(std::string_view more) { writeToolOutput(output, more); }
 };
 
 void listRecords(Night& night, Out& out) {
@@ -318,25 +272,23 @@ void writeSummary(Night& night, const Options& o, Out& out) {
   out.put("  with a zero duration:             " + zeroDuration.text() + "\n");
 }
 
-int dump(int argc, char** argv) {
-  Options o = parseArguments(argc, argv);
+int dump(const Options& o) {
+  refuseOutputOverInput(o.output, o.name, "the night");
   try {
     auto night = std::make_unique<Night>();
     prepareNight(*night, o);
-    Out out;
+    ToolOutput output;
+    openToolOutput(output, o.output);
+    Out out{output};
     if (o.summary) {
       writeSummary(*night, o, out);
     } else {
       listRecords(*night, out);
     }
-    out.flush();
+    finishToolOutput(output);
     closeFile(night->obs.file);
   } catch (const Real6RangeError&) {
     std::fprintf(stderr, "obsdump: the clock correction takes a time outside the range photred can hold\n");
-    return 1;
-  }
-  if (std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "obsdump: writing the listing failed: %s\n", std::strerror(errno));
     return 1;
   }
   return 0;
@@ -345,4 +297,9 @@ int dump(int argc, char** argv) {
 }  // namespace
 }  // namespace photred
 
-int main(int argc, char** argv) { return photred::toolMain(argc, argv, "obsdump", photred::kUsage, photred::dump); }
+int main(int argc, char** argv) {
+  photred::Options options;
+  std::unique_ptr<CLI::App> app = photred::makeToolApp("obsdump", photred::kDescription, photred::kFooter);
+  photred::addOptions(*app, options);
+  return photred::runTool(*app, argc, argv, [&options] { return photred::dump(options); });
+}

@@ -170,6 +170,27 @@ NightBuilder noSkyNight() {
   return n;
 }
 
+// Filter V, 1 January 2000, solar time of zone UT, everything from the clock's
+// midnight, smoothing width 1 and a clock correction of 5.01 s, so that the
+// middle of an integration starting at clock c lies at c - 0.01 s.  Shows
+// the sign of a negative value that rounds to zero, in both fields, against
+// a zero and a small positive value that are written without one.  Sky A:
+// 100/s, sky B: 50/s, the comparison 30050/s (net 30000), all at -0.01 s.
+// The program star:
+//   clock  0 s, 100/s:   (100 - 100) / 30000   =  0          -0.01 s = -0.0000028 h
+//   clock 20 s, 99.9/s:  (99.9 - 100) / 30000  = -0.0000033   19.99 s =  0.0055528 h
+//   clock 40 s, 100.1/s: (100.1 - 100) / 30000 =  0.0000033   39.99 s =  0.0111083 h
+//   clock 60 s, 700/s:   (700 - 100) / 30000   =  0.02        59.99 s =  0.0166639 h
+NightBuilder nearZeroNight() {
+  NightBuilder n;
+  n.night(1, 1, 100, 0, true);
+  n.skyBoth(kFilterV, 0, 1000, 500);
+  n.add(1, kFilterV, false, 0, 300500);
+  const long counts[] = {1000, 999, 1001, 7000};
+  for (int i = 0; i < 4; ++i) n.add(0, kFilterV, false, 20 * i, counts[i]);
+  return n;
+}
+
 std::string expected(const std::string& name) {
   return test::readText(test::sourcePath("tests/run/golden/expected/" + name));
 }
@@ -257,6 +278,13 @@ TEST_F(Golden, SampleFilesOfMoreThan200Samples) {
   ASSERT_EQ(reduce(longNight(), "0\n0\n0\n1\n2\n\ny\nn\n"), 0) << screen;
   EXPECT_EQ(report, expected("long.red"));
   EXPECT_TRUE(shows("   204 integrations reduced.\r\n"));
+  EXPECT_TRUE(noSampleFileLeft());
+}
+
+TEST_F(Golden, ANegativeValueThatRoundsToZeroKeepsItsSign) {
+  ASSERT_EQ(reduce(nearZeroNight(), "5.01\n0\n0\n12\n15\n1\nV\nn\n"), 0) << screen;
+  EXPECT_EQ(report, expected("near_zero.red"));
+  EXPECT_TRUE(shows("     4 integrations reduced.\r\n")) << screen;
   EXPECT_TRUE(noSampleFileLeft());
 }
 

@@ -1,0 +1,7 @@
+
+DATE:  1-JAN-2000    TIME STORED: SOLAR,  ZONE UT
+MAIN Star No.  12    COMPARISON Star No.  15    FILTER  V
+    1 -0.00000    0.00000
+    2  0.00555   -0.00000
+    3  0.01111    0.00000
+    4  0.01666    0.02000

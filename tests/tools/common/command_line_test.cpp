@@ -1,0 +1,182 @@
+// The command line that every tool shares, as a user meets it: bad usage is
+// one line and the hint, status 2, with nothing written; --version and
+// --help; `-o -` is standard output; an output that cannot be written
+// leaves nothing under its name and an earlier file of that name as it was.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "obs_fixture.h"
+#include "tool_runner.h"
+
+namespace photred {
+namespace {
+
+using test::linesOf;
+
+constexpr const char* kHint = "Run with --help for more information.";
+
+const std::string kReport =
+    "\r\nDATE: 12-MAR-1996    TIME STORED: SIDEREAL\r\n"
+    "MAIN Star No.   1    COMPARISON Star No.   2    FILTER  y\r\n"
+    "    1 20.00000    1.00000\r\n"
+    "    2 20.10000    1.20000\r\n";
+
+struct Tool {
+  const char* name;
+  std::string (*path)();
+};
+const Tool kTools[] = {{"obsdump", test::obsdumpPath}, {"redplot", test::redplotPath}, {"nightgen", test::nightgenPath}};
+
+// A night of 64 integrations (a listing of several KB) and a small report.
+class ToolCommandLine : public ::testing::Test {
+ protected:
+  ToolCommandLine() {
+    std::vector<ObsRecord> records;
+    for (int i = 0; i < 64; ++i) records.push_back(test::makeRecord(test::fields(12, 3, i % 4 == 0, i % 2, 10000, 72000 + 11 * i, 5000)));
+    test::writeNight("n.obs", records);
+    test::writeFileBytes("r.red", std::vector<std::uint8_t>(kReport.begin(), kReport.end()));
+  }
+  static std::string contents(const std::string& name) {
+    auto bytes = test::readFileBytes(name);
+    return std::string(bytes.begin(), bytes.end());
+  }
+  test::TempDir dir;
+};
+
+TEST_F(ToolCommandLine, BadUsageIsOneLineAndTheHintWithStatusTwo) {
+  struct Case {
+    int tool;  // index into kTools
+    std::vector<std::string> args;
+    const char* says;  // in the first line, after "TOOL: "
+  };
+  const Case cases[] = {
+      {0, {}, "NIGHT is required"},
+      {0, {"--bogus", "n.obs"}, "The following argument was not expected: --bogus"},
+      {0, {"n.obs", "r.red"}, "not expected: r.red"},
+      {0, {"n.obs", "--correction"}, "--correction: 1 required SECONDS missing"},
+      {0, {"--correction", "inf", "n.obs"}, "--correction: \"inf\" is not a number of seconds within range"},
+      {0, {"n.obs", "-o", "./n.obs"}, "-o ./n.obs names the night itself; it is left as it is"},
+      {1, {}, "NIGHT is required"},
+      {1, {"--svg", "r.red"}, "not expected: --svg"},
+      {1, {"r.red", "-o"}, "-o: 1 required FILE missing"},
+      {1, {"r.red", "-o", ""}, "-o: needs a file name"},
+      {1, {"r", "-o", "r.red"}, "-o r.red names the report itself"},
+      {2, {}, "OUTPUT is required"},
+      {2, {"--hours", "0", "x.obs"}, "--hours: takes a number from 0.1 to 16"},
+      {2, {"--hours", "nan", "x.obs"}, "--hours: takes a number from 0.1 to 16"},
+      {2, {"--seed", "0x10", "x.obs"}, "--seed: takes a number"},
+      {2, {"--dead-time", "1e-4", "x.obs"}, "--dead-time: takes a number from 0 to 1e-05"},
+      {2, {"--start", "24:00", "x.obs"}, "--start: takes a clock time HH:MM"},
+      {2, {"--filters", "B,X", "x.obs"}, "--filters: unknown filter 'X'"},
+      {2, {"--hours", "16", "--duration", "0.1", "x.obs"}, "the night holds more than 32760 records"},
+      {2, {"x.obs", "y.obs"}, "not expected: y.obs"},
+  };
+  const std::set<std::string> before = test::filesHere();
+  for (const auto& c : cases) {
+    const Tool& tool = kTools[c.tool];
+    test::ToolRun run = test::runTool(tool.path(), c.args);
+    std::string what = std::string(tool.name) + " " + (c.args.empty() ? "" : c.args[0]);
+    EXPECT_EQ(run.status, 2) << what << ": " << run.err;
+    EXPECT_EQ(run.out, "") << what;
+    auto lines = linesOf(run.err);
+    ASSERT_EQ(lines.size(), 2u) << what << ": " << run.err;
+    EXPECT_EQ(lines[0].rfind(std::string(tool.name) + ": ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << what << ": " << lines[0];
+    EXPECT_EQ(lines[1], kHint);
+  }
+  EXPECT_EQ(test::filesHere(), before);  // bad usage writes nothing
+  EXPECT_EQ(contents("r.red"), kReport);
+}
+
+TEST_F(ToolCommandLine, VersionAndHelpAreTheSameForEveryTool) {
+  for (const Tool& tool : kTools) {
+    test::ToolRun version = test::runTool(tool.path(), {"--version"});
+    EXPECT_EQ(version.status, 0) << tool.name;
+    EXPECT_EQ(version.out, std::string(tool.name) + " " + PHOTRED_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
+    for (const char* flag : {"--help", "-h"}) {
+      test::ToolRun help = test::runTool(tool.path(), {flag});
+      EXPECT_EQ(help.status, 0) << tool.name << flag;
+      EXPECT_EQ(help.err, "");
+      EXPECT_EQ(help.out.rfind(std::string("Usage: ") + tool.name + " [OPTIONS] ", 0), 0u) << help.out;
+      EXPECT_NE(help.out.find("\nOptions:\n  -h,--help "), std::string::npos) << help.out;
+      EXPECT_NE(help.out.find("\n  --version "), std::string::npos) << help.out;
+      EXPECT_NE(help.out.find("Exit status: 0"), std::string::npos) << help.out;
+      for (const auto& line : linesOf(help.out)) EXPECT_LE(line.size(), 80u) << line;
+    }
+  }
+}
+
+TEST_F(ToolCommandLine, DashIsStandardOutputAndAFileGetsTheSameBytes) {
+  struct Case {
+    int tool;
+    std::vector<std::string> args;  // the -o value is appended
+  };
+  const Case cases[] = {{0, {"n.obs", "-o"}}, {0, {"--summary", "n", "-o"}}, {1, {"r", "-o"}}, {1, {"--csv", "r", "-o"}}};
+  for (const auto& c : cases) {
+    const Tool& tool = kTools[c.tool];
+    std::vector<std::string> plain(c.args.begin(), c.args.end() - 1);
+    test::ToolRun without = test::runTool(tool.path(), plain);
+    ASSERT_EQ(without.status, 0) << tool.name << ": " << without.err;
+    std::vector<std::string> dash = c.args;
+    dash.push_back("-");
+    test::ToolRun toDash = test::runTool(tool.path(), dash);
+    EXPECT_EQ(toDash.status, 0) << toDash.err;
+    EXPECT_EQ(toDash.out, without.out) << tool.name << " " << c.args[0];
+    std::vector<std::string> toFile = c.args;
+    toFile.push_back("out.txt");
+    test::ToolRun file = test::runTool(tool.path(), toFile);
+    EXPECT_EQ(file.status, 0) << file.err;
+    EXPECT_EQ(file.out, "");
+    EXPECT_EQ(contents("out.txt"), without.out) << tool.name << " " << c.args[0];
+    EXPECT_EQ(access("-", F_OK), -1);
+  }
+  // nightgen's night goes to standard output, its summary line then to standard error.
+  test::ToolRun toFile = test::runTool(test::nightgenPath(), {"--hours", "0.5", "night.obs"});
+  test::ToolRun toDash = test::runTool(test::nightgenPath(), {"--hours", "0.5", "-"});
+  ASSERT_EQ(toFile.status, 0) << toFile.err;
+  ASSERT_EQ(toDash.status, 0) << toDash.err;
+  EXPECT_EQ(toDash.out, contents("night.obs"));
+  EXPECT_EQ(toDash.err, "-" + toFile.out.substr(toFile.out.find(':')));
+}
+
+// Each tool under a file size limit of 1 or 2 KB (the shell's blocks), with
+// the signal of that limit ignored, so that its output's writing fails.
+TEST_F(ToolCommandLine, AnOutputThatCannotBeWrittenLeavesNothingUnderItsName) {
+  struct Case {
+    int tool;
+    std::vector<std::string> args;
+    std::string output;
+  };
+  const Case cases[] = {
+      {0, {"n.obs", "-o", "listing.txt"}, "listing.txt"},
+      {1, {"r.red", "-o", "curve.svg"}, "curve.svg"},
+      {2, {"night.obs"}, "night.obs"},
+  };
+  for (bool earlier : {false, true}) {
+    for (const auto& c : cases) {
+      const Tool& tool = kTools[c.tool];
+      if (earlier) test::writeFileBytes(c.output, {'e', 'a', 'r', 'l', 'i', 'e', 'r'});
+      const std::set<std::string> before = test::filesHere();
+      std::vector<std::string> args = {"-c", "ulimit -f 2; trap '' XFSZ; exec \"$0\" \"$@\"", tool.path()};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      test::ToolRun run = test::runTool("/bin/sh", args);
+      EXPECT_EQ(run.status, EFBIG) << tool.name << ": " << run.err;
+      EXPECT_EQ(run.err, std::string(tool.name) + ": Runtime error 27 at write " + c.output + ".\n");
+      EXPECT_EQ(test::filesHere(), before) << tool.name << (earlier ? " over an earlier file" : "");
+      if (earlier) {
+        EXPECT_EQ(contents(c.output), "earlier") << tool.name;
+      }
+    }
+  }
+  test::ToolRun missing = test::runTool(test::redplotPath(), {"r.red", "-o", "no/such/curve.svg"});
+  EXPECT_EQ(missing.status, ENOENT);
+  EXPECT_EQ(missing.err, "redplot: Runtime error 2 at create no/such/curve.svg.\n");
+}
+
+}  // namespace
+}  // namespace photred

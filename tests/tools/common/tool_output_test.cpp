@@ -1,0 +1,137 @@
+// A tool's output in the process: a file appears under its name only when
+// finished, keeps the permissions of the file it replaces, is written
+// through a link to the file the link names, and never replaces a file that
+// may not be written; a name that is no regular file is written directly.
+#include "tool_output.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "child_process.h"
+#include "obs_fixture.h"
+#include "platform/files.h"
+
+namespace photred {
+namespace {
+
+std::string contents(const std::string& name) {
+  auto bytes = test::readFileBytes(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void writeText(const std::string& name, const std::string& text) {
+  test::writeFileBytes(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+TEST(ToolOutput, NothingStandsUnderTheNameUntilTheOutputIsFinished) {
+  test::TempDir dir;
+  writeText("old.txt", "earlier");
+  for (const char* name : {"new.txt", "old.txt"}) {
+    const std::set<std::string> before = test::filesHere();
+    {
+      ToolOutput out;
+      openToolOutput(out, name);
+      writeToolOutput(out, std::string(100000, 'x'));  // more than one write's worth
+      EXPECT_EQ(test::filesHere().size(), before.size() + 1);  // the temporary file only
+      if (std::string(name) == "old.txt") {
+        EXPECT_EQ(contents(name), "earlier");
+      } else {
+        EXPECT_EQ(access(name, F_OK), -1);
+      }
+    }  // let go of unfinished, as when the tool fails
+    EXPECT_EQ(test::filesHere(), before) << name;
+  }
+  EXPECT_EQ(contents("old.txt"), "earlier");
+  writeWholeOutput("old.txt", "replaced");
+  EXPECT_EQ(contents("old.txt"), "replaced");
+  EXPECT_EQ(test::filesHere(), (std::set<std::string>{"old.txt"}));
+}
+
+TEST(ToolOutput, AReplacedFileKeepsItsPermissionsAndALinkIsFollowed) {
+  test::TempDir dir;
+  writeText("kept.txt", "earlier");
+  ASSERT_EQ(chmod("kept.txt", 0640), 0);
+  writeWholeOutput("kept.txt", "new");
+  struct stat st;
+  ASSERT_EQ(stat("kept.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(contents("kept.txt"), "new");
+
+  std::filesystem::create_directory("sub");
+  writeText("sub/target.txt", "earlier");
+  ASSERT_EQ(symlink("sub/target.txt", "link.txt"), 0);
+  writeWholeOutput("link.txt", "through the link");
+  EXPECT_TRUE(std::filesystem::is_symlink("link.txt"));
+  EXPECT_EQ(contents("sub/target.txt"), "through the link");
+  EXPECT_EQ(test::filesHere(), (std::set<std::string>{"kept.txt", "link.txt", "sub"}));
+}
+
+// Tries to replace a read-only file and gives what the attempt says: the
+// error's text, or "replaced".  Root may write any file, so as root the
+// attempt runs in a child that has become the unprivileged user 65534.
+std::string replaceReadOnlyFile(const std::string& name) {
+  auto attempt = [&]() -> std::string {
+    try {
+      writeWholeOutput(name, "new");
+      return "replaced";
+    } catch (const FileError& error) {
+      return fileErrorText(error);
+    }
+  };
+  if (geteuid() != 0) return attempt();
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return "no pipe";
+  pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    std::string said = (setgid(65534) == 0 && setuid(65534) == 0) ? attempt() : "could not drop root";
+    ssize_t written = write(pipeEnds[1], said.data(), said.size());
+    _exit(written == static_cast<ssize_t>(said.size()) ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return said;
+}
+
+TEST(ToolOutput, AFileThatMayNotBeWrittenIsKept) {
+  test::TempDir dir;
+  ASSERT_EQ(chmod(".", 0777), 0);  // the unprivileged child may make its temporary file here
+  writeText("locked.txt", "earlier");
+  ASSERT_EQ(chmod("locked.txt", 0444), 0);
+  EXPECT_EQ(replaceReadOnlyFile("locked.txt"), "Runtime error 13 at create locked.txt.");
+  EXPECT_EQ(contents("locked.txt"), "earlier");
+  EXPECT_EQ(test::filesHere(), (std::set<std::string>{"locked.txt"}));
+}
+
+TEST(ToolOutput, ANameThatIsNoRegularFileIsWrittenDirectly) {
+  test::TempDir dir;
+  writeWholeOutput("/dev/null", "gone");
+  try {
+    writeWholeOutput("/dev/full", "no room");
+    ADD_FAILURE() << "a write to /dev/full succeeded";
+  } catch (const FileError& error) {
+    EXPECT_EQ(fileErrorText(error), "Runtime error 28 at write /dev/full.");
+  }
+  std::filesystem::create_directory("folder.svg");
+  try {
+    writeWholeOutput("folder.svg", "x");
+    ADD_FAILURE() << "a folder was written";
+  } catch (const FileError& error) {
+    EXPECT_EQ(fileErrorText(error), "Runtime error 21 at create folder.svg.");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory("folder.svg"));
+}
+
+}  // namespace
+}  // namespace photred

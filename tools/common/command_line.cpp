@@ -1,0 +1,132 @@
+// The tools' command-line layer over CLI11.
+#include "command_line.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "entry/file_names.h"
+#include "entry/numbers.h"
+
+namespace photred {
+namespace {
+
+constexpr std::string_view kHelpHint = "Run with --help for more information.";
+// Where the options' descriptions start in --help, so that a description
+// line of up to 52 characters keeps the help within 80 columns.
+constexpr std::size_t kOptionColumn = 26;
+
+// The help of every tool: the usage line, the description, the arguments,
+// the options and the footer, in that order.
+std::string helpText(const CLI::App* app, const std::string& name, CLI::AppFormatMode mode) {
+  CLI::Formatter layout;
+  layout.column_width(kOptionColumn);
+  std::string text = layout.make_usage(app, name);
+  if (!app->get_description().empty()) text += "\n" + app->get_description() + "\n";
+  text += layout.make_positionals(app) + layout.make_groups(app, mode);
+  std::string footer = layout.make_footer(app);
+  if (!footer.empty()) text += "\n" + footer;
+  return text;
+}
+
+// A message on one line: any line end in it becomes a blank.
+std::string oneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+void printUsageError(std::string_view tool, const std::string& message) {
+  std::string text(tool);
+  text.append(": ").append(oneLine(message)).append("\n").append(kHelpHint).append("\n");
+  std::fputs(text.c_str(), stderr);
+}
+
+// A number for the messages: "0.1", "16", "1e-05".
+std::string shortNumber(long double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6Lg", value);
+  return text;
+}
+
+}  // namespace
+
+std::string_view toolVersion() { return PHOTRED_VERSION; }
+
+std::unique_ptr<CLI::App> makeToolApp(const std::string& name, const std::string& description,
+                                      const std::string& footer) {
+  auto app = std::make_unique<CLI::App>(description, name);
+  app->footer(footer);
+  app->set_help_flag("-h,--help", "Print this help and exit");
+  app->set_version_flag("--version", name + " " + std::string(toolVersion()), "Print the version and exit");
+  app->formatter_fn(helpText);
+  return app;
+}
+
+CLI::Option* addFileArgument(CLI::App& app, const std::string& valueName, const std::string& extension,
+                             std::string& name, const std::string& description) {
+  return app
+      .add_option_function<std::string>(
+          valueName, [&name, extension](const std::string& given) { name = makeFileName(given, extension); },
+          description)
+      ->required()
+      ->type_name("");
+}
+
+CLI::Option* addOutputOption(CLI::App& app, std::string& output, const std::string& what) {
+  output = "-";
+  return app
+      .add_option_function<std::string>(
+          "-o",
+          [&output](const std::string& name) {
+            if (name.empty()) throw CLI::ValidationError("-o", "needs a file name (- for standard output)");
+            output = name;
+          },
+          "Write " + what + " to FILE\n(- or no -o: standard output)")
+      ->type_name("FILE");
+}
+
+CLI::Option* addNumberOption(CLI::App& app, const std::string& name, const std::string& valueName, long double low,
+                             long double high, std::function<void(long double)> take, const std::string& description) {
+  auto check = [name, low, high, take = std::move(take)](const std::string& text) {
+    std::optional<long double> value = parseDecimalReal(text);
+    if (!value || !(*value >= low && *value <= high))
+      throw CLI::ValidationError(name, "takes a number from " + shortNumber(low) + " to " + shortNumber(high));
+    take(*value);
+  };
+  return app.add_option_function<std::string>(name, check, description)->type_name(valueName);
+}
+
+void refuseOutputOverInput(const std::string& output, const std::string& input, std::string_view inputKind) {
+  if (output == "-" || !sameFile(input, output)) return;
+  throw UsageError{"-o " + output + " names " + std::string(inputKind) + " itself; it is left as it is"};
+}
+
+void printFileError(std::string_view tool, const FileError& error) {
+  std::string text(tool);
+  text.append(": ").append(fileErrorText(error)).append("\n");
+  std::fputs(text.c_str(), stderr);
+}
+
+int runTool(CLI::App& app, int argc, char** argv, const std::function<int()>& work) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help or --version, on standard output
+    printUsageError(app.get_name(), e.what());
+    return 2;
+  }
+  try {
+    return work();
+  } catch (const UsageError& e) {
+    printUsageError(app.get_name(), e.message);
+    return 2;
+  } catch (const FileError& error) {
+    printFileError(app.get_name(), error);
+    return error.errorNumber;
+  } catch (const ToolExit& exit) {
+    return exit.status;
+  }
+}
+
+}  // namespace photred

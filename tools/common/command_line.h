@@ -1,0 +1,148 @@
+// The command line of every program beside photred, in one place: the same
+// --help and --version, the same answer to bad usage, the same -o, and the
+// same report of a failed file operation.  A tool builds its CLI::App with
+// makeToolApp, adds its own options, and hands its work to runTool.
+//
+// What a tool's user meets:
+// - `--help` (or -h): the usage line, the description, the arguments and
+//   options, the footer; on standard output, status 0.
+// - `--version`: "NAME VERSION" (the project's version); status 0.
+// - bad usage: "NAME: what is wrong" and "Run with --help for more
+//   information." on standard error, exactly two lines, status 2.
+// - a failed file operation: "NAME: Runtime error N at OPERATION FILE." on
+//   standard error, status N (the system's error number).
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace photred {
+
+// Bad usage that only the tool can see (two options that clash, -o naming
+// the input): thrown by its work, answered as an option error (status 2).
+struct UsageError {
+  std::string message;  // one line, without the tool's name
+};
+
+// The tool ends with `status` after it has said why on standard error.
+struct ToolExit {
+  int status;
+};
+
+// toolVersion: the project's version ("1.0.0"), as CMake states it.
+std::string_view toolVersion();
+
+// makeToolApp: the command line of one tool.
+//
+// Given:
+//   name         the program's name ("obsdump"), as its messages begin
+//   description  what the program does, for --help (lines of at most 78
+//                characters)
+//   footer       the end of --help: the exit statuses, notes on names
+//
+// Returned:
+//   an App with -h,--help and --version, the common help layout (usage line
+//   first) and no options of the tool yet.
+std::unique_ptr<CLI::App> makeToolApp(const std::string& name, const std::string& description,
+                                      const std::string& footer);
+
+// addFileArgument: a required file name on the command line.
+//
+// Given:
+//   app          the tool's App
+//   valueName    the argument's name for --help and the messages ("NIGHT")
+//   extension    the default extension ("obs"), without its point
+//   description  for --help
+//
+// Returned:
+//   name         the name given, made a file name with makeFileName
+//                (entry/file_names.h): `extension` added where the last path
+//                component holds no point, as photred does
+//   (value)      the argument
+//
+// Notes:
+//   1) Without it the tool's usage is bad: "VALUENAME is required".
+CLI::Option* addFileArgument(CLI::App& app, const std::string& valueName, const std::string& extension,
+                             std::string& name, const std::string& description);
+
+// addOutputOption: the option -o FILE.
+//
+// Given:
+//   app     the tool's App
+//   what    what the tool writes, for --help ("the SVG picture")
+//
+// Returned:
+//   output  the name given, or "-" (standard output) when -o is not given
+//   (value) the option
+//
+// Notes:
+//   1) `-o -` is standard output as well.  An empty name is bad usage.
+//   2) Write the output with ToolOutput (tool_output.h), which leaves
+//      nothing under the name unless it is complete.
+CLI::Option* addOutputOption(CLI::App& app, std::string& output, const std::string& what);
+
+// addNumberOption: an option NAME VALUE whose value is a decimal number.
+//
+// Given:
+//   app          the tool's App
+//   name         the option ("--hours")
+//   valueName    the value's name for --help ("H")
+//   low, high    the range taken, both included, in the value's unit
+//                (long double literals: 0.1L, so that "0.1" is in range)
+//   take         called with the value once it has been checked
+//   description  for --help
+//
+// Returned:
+//   (value)      the option
+//
+// Notes:
+//   1) The value is read by parseDecimalReal (entry/numbers.h), as photred
+//      reads an operator's number; anything else, or a value outside
+//      [low, high], is bad usage: "NAME: takes a number from LOW to HIGH".
+CLI::Option* addNumberOption(CLI::App& app, const std::string& name, const std::string& valueName, long double low,
+                             long double high, std::function<void(long double)> take, const std::string& description);
+
+// refuseOutputOverInput: -o may not name the tool's input.
+//
+// Given:
+//   output     the -o name ("-" is standard output and never clashes)
+//   input      the input's name
+//   inputKind  the input for the message ("the report")
+//
+// Throws:
+//   UsageError "-o OUTPUT names INPUTKIND itself; it is left as it is" when
+//   sameFile(input, output) (entry/file_names.h).
+void refuseOutputOverInput(const std::string& output, const std::string& input, std::string_view inputKind);
+
+// printFileError: a failed file operation on standard error.
+//
+// Given:
+//   tool   the program's name
+//   error  the failed operation
+//
+// Notes:
+//   1) Writes "TOOL: " and fileErrorText(error) (platform/files.h) on a line.
+void printFileError(std::string_view tool, const FileError& error);
+
+// runTool: parses the command line, then does the tool's work.
+//
+// Given:
+//   app         the tool's App, with every option added
+//   argc, argv  as main has them
+//   work        the tool's work, once the command line has been taken;
+//               gives the exit status
+//
+// Returned:
+//   (value)     the exit status: 0 after --help or --version; 2 after bad
+//               usage (an option error of the parse, or UsageError from the
+//               work); N after a FileError; a ToolExit's status; else what
+//               `work` gives.
+int runTool(CLI::App& app, int argc, char** argv, const std::function<int()>& work);
+
+}  // namespace photred

@@ -1,0 +1,72 @@
+// A tool's one output: standard output, or a file that appears under its
+// name only when it is complete.  The text goes to a temporary file in the
+// same folder (".NAME.XXXXXX"), which replaces the file of that name once
+// everything has been written, flushed to disk and closed; a failure on the
+// way erases the temporary file, so that neither a half-written output nor a
+// lost earlier file is ever left under the name.
+//
+// Names that are not regular files (/dev/null, /dev/stdout, a pipe) are
+// written directly, as the user named them; a symbolic link to a file is
+// followed, so that the file it points to is the one replaced.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace photred {
+
+struct ToolOutput {
+  std::string name;           // as the user gave it, for the messages; "-" for standard output
+  std::string finalName;      // what the temporary file replaces (the link's target for a link)
+  std::string temporaryName;  // empty when written directly
+  int handle = -1;            // 1 for standard output
+  std::string pending;        // written, not yet handed to the system
+
+  ToolOutput() = default;
+  ToolOutput(const ToolOutput&) = delete;
+  ToolOutput& operator=(const ToolOutput&) = delete;
+  ~ToolOutput();  // an output never finished: its temporary file is erased
+};
+
+// openToolOutput: starts the output.
+//
+// Given:
+//   name  the -o name: "-" (or empty) for standard output, else a file
+//
+// Returned:
+//   out   ready for writeToolOutput
+//
+// Throws:
+//   FileError "create" (under `name`) when the temporary file cannot be
+//   made in the folder, or when `name` is an existing file that may not be
+//   written.
+//
+// Notes:
+//   1) A new file gets the permissions a created file gets (0666 less the
+//      umask); a replaced one keeps its own.
+void openToolOutput(ToolOutput& out, std::string_view name);
+
+// writeToolOutput: adds `text` to the output (buffered).
+//
+// Throws:
+//   FileError "write".
+void writeToolOutput(ToolOutput& out, std::string_view text);
+
+// finishToolOutput: the output is complete.
+//
+// Notes:
+//   1) Everything reaches the system; a file is flushed to disk, closed and
+//      renamed over its name.  Standard output stays open.
+//
+// Throws:
+//   FileError "write", "close" or "rename" (under the user's name); the
+//   temporary file is gone then and the earlier file untouched.
+void finishToolOutput(ToolOutput& out);
+
+// writeWholeOutput: openToolOutput, writeToolOutput(text), finishToolOutput.
+//
+// Throws:
+//   FileError as those.
+void writeWholeOutput(std::string_view name, std::string_view text);
+
+}  // namespace photred
