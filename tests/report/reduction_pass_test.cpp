@@ -54,6 +54,14 @@ class Reduction : public test::PassFixture {
     return std::string(bytes.begin(), bytes.end());
   }
 
+  // The counts the pass gave, and nothing on the screen: the run layer
+  // shows them.
+  void expectCounts(std::int16_t reduced, std::int16_t undefined) {
+    EXPECT_EQ(counts.reduced, reduced);
+    EXPECT_EQ(counts.undefined, undefined);
+    EXPECT_EQ(screen.transcript, "");
+  }
+
   static ObsRecord program(double startSeconds, long count) {
     return integrationAt(integrationOf(kMain, kFilterV, 0, false), startSeconds, count);
   }
@@ -93,9 +101,7 @@ TEST_F(Reduction, TakesOnlyTheMainStarsChannelAStarIntegrationsOfTheFilter) {
                           "    1 20.00139    1.96703\r\n"
                           "    2 20.01806    3.56311\r\n"
                           "    3 20.05694   -0.46565\r\n");
-  EXPECT_EQ(counts.reduced, 3);
-  EXPECT_EQ(counts.undefined, 0);
-  EXPECT_EQ(screen.transcript, "");
+  expectCounts(3, 0);
   EXPECT_EQ(failures.count, 0);
 }
 
@@ -104,9 +110,7 @@ TEST_F(Reduction, NothingToReduceWritesNothingAndCountsZero) {
   openNight({integrationAt(integrationOf(kMain, kFilterV, 1, false), kT0, 5000),  // the main star in channel B
              program(kT0 + 20, 5000)});
   EXPECT_EQ(reduce(4), "");  // only filter V was observed
-  EXPECT_EQ(counts.reduced, 0);
-  EXPECT_EQ(counts.undefined, 0);
-  EXPECT_EQ(screen.transcript, "");
+  expectCounts(0, 0);
 }
 
 TEST_F(Reduction, AnIntegrationThatCannotBeReducedKeepsItsLineAsUndefined) {
@@ -123,9 +127,7 @@ TEST_F(Reduction, AnIntegrationThatCannotBeReducedKeepsItsLineAsUndefined) {
                           "    1 20.00139    9.94444\r\n"
                           "    2 20.01389  UNDEFINED\r\n"
                           "    3 20.02639    0.00000\r\n");
-  EXPECT_EQ(counts.reduced, 3);
-  EXPECT_EQ(counts.undefined, 1);
-  EXPECT_EQ(screen.transcript, "");
+  expectCounts(3, 1);
 }
 
 TEST_F(Reduction, AValueBeyondTheReal6RangeIsUndefinedToo) {
@@ -138,9 +140,7 @@ TEST_F(Reduction, AValueBeyondTheReal6RangeIsUndefinedToo) {
   EXPECT_EQ(reduce(), std::string(kHeader) +
                           "    1 20.00000  UNDEFINED\r\n"
                           "    2 20.27778  UNDEFINED\r\n");
-  EXPECT_EQ(counts.reduced, 2);
-  EXPECT_EQ(counts.undefined, 2);
-  EXPECT_EQ(screen.transcript, "");
+  expectCounts(2, 2);
 }
 
 TEST_F(Reduction, CorrectsWithChannelAsDeadTimeAndGoesOnWhenItFails) {
