@@ -233,7 +233,9 @@ NightDescription parseNightDescription(std::string_view text, std::string_view f
 
   const toml::table& observer = tableOf(c, required(c, root, "", "observer", "a table [observer]"), "observer");
   refuseUnknownKeys(c, observer, "observer", {"code"});
-  night.observerCode = textOf(c, required(c, observer, "observer", "code", "the AAVSO observer code"), "observer.code");
+  const toml::node& code = required(c, observer, "observer", "code", "the AAVSO observer code");
+  night.observerCode = textOf(c, code, "observer.code");
+  night.observerCodePosition = Checker::positionOf(code.source());
 
   const toml::table& stars = tableOf(c, required(c, root, "", "stars", "a table [stars.N] for each star"), "stars");
   night.starsPosition = Checker::positionOf(stars.source());

@@ -52,6 +52,7 @@ struct NightDescription {
   std::string fileName;  // as named when read
   Site site;
   std::string observerCode;
+  SourcePosition observerCodePosition;  // of its value
   std::map<int, StarEntry> stars;  // by star number
   SourcePosition starsPosition;    // of the [stars] table
 };
