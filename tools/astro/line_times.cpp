@@ -76,7 +76,7 @@ std::string leapSecondWarning() {
   std::string last = count > 0 ? dateText(table[count - 1].iyear, table[count - 1].month, 1) : "?";
   char delta[16];
   std::snprintf(delta, sizeof delta, "%.0f", count > 0 ? table[count - 1].delat : 0.0);
-  return "dates from " + std::to_string(firstDubiousYear()) + " on lie past the end of ERFA's leap-second table (" +
+  return "dates from " + std::to_string(firstDubiousYear()) + " on lie past the end of ERFA's leap-second table (ERFA " +
          eraVersion() + ", last step " + last + ", TAI-UTC = " + delta +
          " s): TT, TDB and BJD_TDB assume no later leap second and may be off by whole seconds";
 }
@@ -159,7 +159,7 @@ JulianDate utcOfCalendar(int year, int month, int day, double seconds) {
   if (y < kFirstUtcYear) refuse("UTC " + dateText(y, m, d) + " is before 1960, where UTC begins");
   int hour = static_cast<int>(rest / 3600);
   int minute = static_cast<int>((rest - 3600.0 * hour) / 60);
-  double second = rest - 3600.0 * hour - 60.0 * minute;
+  double second = std::max(0.0, rest - 3600.0 * hour - 60.0 * minute);
   JulianDate utc;
   int status = eraDtf2d("UTC", y, m, d, hour, minute, second, &utc.whole, &utc.part);
   if (status < 0) refuse("ERFA cannot take the UTC " + dateText(y, m, d) + " (status " + std::to_string(status) + ")");

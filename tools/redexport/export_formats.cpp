@@ -63,10 +63,18 @@ constexpr Column kColumns[] = {
     {"airmass_comparison", "float64", "", "airmass of the comparison star (Hardie), empty below 3 degrees"},
 };
 
-// A YAML double-quoted string (the texts hold no control characters).
+// A YAML double-quoted string; a control character (only a file name on the
+// command line can hold one) as its \x escape.
 std::string quoted(std::string_view text) {
   std::string q = "\"";
   for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      q += escape;
+      continue;
+    }
     if (c == '"' || c == '\\') q += '\\';
     q += c;
   }
@@ -106,7 +114,7 @@ void writeRows(std::ostream& out, const ExportTable& table) {
 
 // The two header lines of every section, as photred wrote them.
 void writeHeaderLines(std::ostream& out, const ExportTable& table) {
-  out << "# - report_header:\n";
+  out << "# - report_header:" << (table.report->sections.empty() ? " []\n" : "\n");
   for (const ReportSection& section : table.report->sections) {
     const ReportHeader& h = section.header;
     ReportLine dateLine, starsLine;
@@ -124,7 +132,7 @@ void writeSite(std::ostream& out, const astro::Site& site) {
 }
 
 void writeStars(std::ostream& out, const ExportTable& table) {
-  out << "# - stars:\n";
+  out << "# - stars:" << (table.report->sections.empty() ? " []\n" : "\n");
   std::set<int> written;
   auto writeStar = [&](int starNumber, const char* role) {
     if (!written.insert(starNumber).second) return;

@@ -266,7 +266,7 @@ TEST(Airmass, NoneBelowThreeDegrees) {
   EXPECT_GT(*hardieAirmass(3), 10);
 }
 
-TEST(LineTimes, AStarWithoutEntryAndASiderealReportWithoutItsZone) {
+TEST(LineTimes, AStarWithoutEntryAndASiderealReportWithAndWithoutItsZone) {
   std::string report = test::reportSection("12-MAR-1996", "SOLAR,  ZONE UT+1", 12, 14, "V", {{21.0, 1.0}});
   try {
     timesOf(report, test::descriptionText(48.52, 9.06, 420));
@@ -282,6 +282,9 @@ TEST(LineTimes, AStarWithoutEntryAndASiderealReportWithoutItsZone) {
   } catch (const ConfigError& e) {
     EXPECT_EQ(describe(e).substr(0, 30), "test.toml:1:1: site.utc_offset");
   }
+  // With its zone the same report's line is an instant of those sidereal hours.
+  Night n = timesOf(sidereal, test::descriptionText(48.52, 9.06, 420, "utc_offset = 1\n"));
+  EXPECT_NEAR(meanSiderealHours(n.times[0].utc, n.description.site), 8.0, 1e-9);
 }
 
 }  // namespace
