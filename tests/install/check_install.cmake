@@ -1,13 +1,13 @@
 # Installs the build BUILD_DIR into the fresh prefix PREFIX and checks what
-# lands there: photred and the three tools in bin, each answering --help; a
+# lands there: photred and the tools (PROGRAMS) in bin, each answering --help; a
 # manual page for each in share/man/man1 that is headed by the program's name
 # and names every option its --help names; and nothing else.  Where groff is
 # installed, every page must also render without a single warning.
 #
-#   cmake -DBUILD_DIR=build -DPREFIX=/tmp/prefix -P check_install.cmake
+#   cmake "-DPROGRAMS=photred;obsdump" -DBUILD_DIR=build -DPREFIX=/tmp/prefix -P check_install.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(programs photred obsdump redplot nightgen)
+set(programs ${PROGRAMS})
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -24,6 +24,7 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
 std::string obsdumpPath() { return OBSDUMP_BINARY; }
 std::string redplotPath() { return REDPLOT_BINARY; }
 std::string nightgenPath() { return NIGHTGEN_BINARY; }
+std::string redexportPath() { return REDEXPORT_BINARY; }
 std::string photredPath() {
   const char* path = std::getenv("PHOTRED_BINARY");
   return path ? path : "";

@@ -23,6 +23,7 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
 std::string obsdumpPath();
 std::string redplotPath();
 std::string nightgenPath();
+std::string redexportPath();
 std::string photredPath();
 // The project's source folder.
 std::string sourceDir();

@@ -1,0 +1,106 @@
+// redexport: a photred report with publishable times - JD (UTC), HJD (UTC)
+// and BJD (TDB) for every line, the magnitude difference and its error, both
+// stars' airmasses - as ECSV for astropy, CSV, or the AAVSO Extended File
+// Format.  This file is only the command line, which every tool shares
+// (tools/common); the work is in photred_astro and export_table /
+// export_formats.  Nothing is written under the output's name before the
+// whole result is ready.
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "astro/night_description.h"
+#include "command_line.h"
+#include "export_formats.h"
+#include "export_table.h"
+#include "report/report_reader.h"
+#include "tool_output.h"
+
+namespace photred::redexport {
+namespace {
+
+constexpr const char* kName = "redexport";
+
+constexpr const char* kDescription =
+    "Writes the photred report REPORT with publishable times: JD (UTC), HJD\n"
+    "(UTC) and BJD (TDB) of every line, the magnitude difference and its error,\n"
+    "both stars' airmasses.  The night's description is photred.toml beside the\n"
+    "report (else in the working folder) unless --config names another.";
+
+constexpr const char* kFooter =
+    "A name without a point gets the extension .red.  Exit status: 0, 1 for a\n"
+    "report, description or time that cannot be used (the message says which),\n"
+    "2 for bad usage, or the system's error number after a failed file\n"
+    "operation (\"redexport: Runtime error 2 at open NIGHT.red.\").";
+
+std::string software() { return "redexport " + std::string(toolVersion()) + " (photred)"; }
+
+struct Options {
+  std::string format = "ecsv";
+  std::string config;  // empty: photred.toml beside the report, else in the working folder
+  std::string output;  // "-": standard output
+  std::string report;
+};
+
+void fail(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kName, message.c_str()); }
+
+void addOptions(CLI::App& app, Options& o) {
+  addFileArgument(app, "REPORT", "red", o.report, "The report (.red added to a name without a\npoint)");
+  app.add_option("--format", o.format, "ecsv (astropy's Enhanced CSV, the default),\naavso (AAVSO Extended), csv")
+      ->check(CLI::IsMember({"ecsv", "aavso", "csv"}));
+  app.add_option("--config", o.config, "The night's description (TOML)");
+  addOutputOption(app, o.output, "the table");
+}
+
+int exportReport(const Options& o) {
+  const std::string& reportName = o.report;
+  refuseOutputOverInput(o.output, reportName, "the report");
+  try {
+    Report report = readReportFile(reportName);
+    std::string configName = o.config.empty() ? astro::defaultDescriptionFor(reportName) : o.config;
+    if (configName.empty()) {
+      fail("no night's description: there is no photred.toml beside " + reportName +
+           " nor in the working folder; name one with --config");
+      return 1;
+    }
+    astro::NightDescription night = astro::readNightDescription(configName);
+    astro::Warnings warnings;
+    ExportTable table = buildExport(report, night, reportName, warnings);
+    std::ostringstream text;
+    AavsoSummary aavso;
+    if (o.format == "aavso") {
+      aavso = writeAavso(text, table, software(), warnings);
+    } else if (o.format == "csv") {
+      writeCsv(text, table);
+    } else {
+      writeEcsv(text, table, software());
+    }
+    for (const std::string& message : warnings.messages) fail("warning: " + message);
+    if (o.format == "aavso" && aavso.refusedSections > 0 &&
+        aavso.refusedSections == static_cast<int>(table.sections.size())) {
+      fail("no section of " + reportName + " has a filter the AAVSO has a code for; nothing is written");
+      return 1;
+    }
+    writeWholeOutput(o.output, text.str());
+    return 0;
+  } catch (const ReportFormatError& e) {
+    fail(reportName + " is not a photred report: line " + std::to_string(e.line) + ": " + e.reason);
+  } catch (const astro::ConfigError& e) {
+    fail(describe(e));
+  } catch (const astro::TimeError& e) {
+    fail(reportName + ": line " + std::to_string(e.line) + ": " + e.reason);
+  }
+  return 1;
+}
+
+}  // namespace
+}  // namespace photred::redexport
+
+int main(int argc, char** argv) {
+  using namespace photred;
+  redexport::Options options;
+  std::unique_ptr<CLI::App> app = makeToolApp(redexport::kName, redexport::kDescription, redexport::kFooter);
+  redexport::addOptions(*app, options);
+  return runTool(*app, argc, argv, [&options] { return redexport::exportReport(options); });
+}
