@@ -1,9 +1,9 @@
 // obsdump: shows what an observation file holds, as photred sees it.  The
 // file is opened, counted, trimmed and decoded by photred's own block reader
-// and decoder, in the order photred prepares it (the clock correction first,
-// record 1 decoded with the reference -1 and made the day-wrap reference,
-// then the trailing empty records dropped), so that every time shown is the
-// time photred reduces.  One line per record, or with --summary the night's
+// and decoder, in the order photred prepares it (the night opened, counted
+// and trimmed by openNight, the clock correction set, then record 1 decoded
+// and made the day-wrap reference), so that every time shown is the time
+// photred reduces.  One line per record, or with --summary the night's
 // facts and the integrations per filter, channel, star and kind - what the
 // operator needs to answer photred's questions.  The command line and the
 // output (-o) are those every tool shares (tools/common).
