@@ -26,6 +26,8 @@ std::string fileErrorText(const FileError& error) {
   return text;
 }
 
+std::string fileErrorWords(const FileError& error) { return std::strerror(error.errorNumber); }
+
 FileSystem& fileSystem() { return installed != nullptr ? *installed : realFileSystem(); }
 
 FileSystemScope::FileSystemScope(FileSystem& fs) : previous_(installed) { installed = &fs; }

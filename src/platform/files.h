@@ -31,6 +31,17 @@ struct FileError {
 //   line end: the text of photred's fatal report, which the tools repeat.
 std::string fileErrorText(const FileError& error);
 
+// fileErrorWords: what the system calls the error of a failed operation.
+//
+// Given:
+//   error  a failed operation
+//
+// Returned:
+//   the system's text for error.errorNumber ("No such file or directory"),
+//   without a line end; "Unknown error N" for a number the system does not
+//   know.
+std::string fileErrorWords(const FileError& error);
+
 // What identifies a file whatever its name is spelt like.
 struct FileIdentity {
   std::uint64_t device = 0;

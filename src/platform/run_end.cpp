@@ -8,7 +8,7 @@ namespace photred {
 int showFatalError(const FileError& error) {
   Console& c = console();
   if (c.column() != 1) c.write("\r\n");
-  c.write(fileErrorText(error) + "\r\n");
+  c.write(fileErrorText(error) + "\r\n" + fileErrorWords(error) + "\r\n");
   c.flush();
   return error.errorNumber;
 }

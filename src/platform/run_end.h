@@ -33,8 +33,10 @@ struct InputEnded {};
 //
 // Notes:
 //   1) Writes fileErrorText(error) and CR LF on the console, on a row of its
-//      own (after CR LF when the cursor is not in column 1), and flushes the
-//      console.
+//      own (after CR LF when the cursor is not in column 1), then
+//      fileErrorWords(error) and CR LF on the next row, and flushes the
+//      console.  The first row is the one a script may look for; the second
+//      says the same in words.
 int showFatalError(const FileError& error);
 
 // inputEnded: throws InputEnded.

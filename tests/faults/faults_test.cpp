@@ -144,11 +144,11 @@ TEST(Faults, InputFilesThatCannotBeReduced) {
   // clang-format off
   runCases({
       {"missing", [] {}, {"night.obs", "out.red"}, kReduceV,
-       2, "Runtime error 2 at open night.obs.", {}},
+       2, "Runtime error 2 at open night.obs.\r\nNo such file or directory\r\n", {}},
       {"a directory", [] { mkdir("night.obs", 0755); }, {"night.obs", "out.red"}, kReduceV,
-       21, "Runtime error 21 at open night.obs.", {"night.obs"}},
+       21, "Runtime error 21 at open night.obs.\r\nIs a directory\r\n", {"night.obs"}},
       {"a pipe", [] { mkfifo("night.obs", 0644); }, {"night.obs", "out.red"}, kReduceV,
-       19, "Runtime error 19 at open night.obs.", {"night.obs"}},
+       19, "Runtime error 19 at open night.obs.\r\nNo such device\r\n", {"night.obs"}},
       {"empty", [] { writeBytes({}); }, {"night.obs", "out.red"}, kReduceV,
        1, "holds no integration", {"night.obs"}},
       {"shorter than a unit", [] { writeBytes(std::vector<std::uint8_t>(127, 0x11)); }, {"night.obs", "out.red"}, kReduceV,
@@ -174,14 +174,14 @@ TEST(Faults, ReportsThatCannotBeCreatedOrWritten) {
   // clang-format off
   runCases({
       {"in a missing directory", writeGoodNight, {"night.obs", "no/such/dir/out.red"}, kReduceV,
-       2, "Runtime error 2 at create no/such/dir/out.red.", {"night.obs"}},
+       2, "Runtime error 2 at create no/such/dir/out.red.\r\nNo such file or directory\r\n", {"night.obs"}},
       // A section reaches the disk at the end of its pass at the latest, a
       // long one also while it is written: either way the write error stops
       // the run with the sample files still on disk.
       {"full disk, a short section", toFullDisk(20), {"night.obs", "full.red"}, kReduceV,
-       28, "Runtime error 28 at write full.red.", with({"night.obs", "full.red"}, kSampleFiles)},
+       28, "Runtime error 28 at write full.red.\r\nNo space left on device\r\n", with({"night.obs", "full.red"}, kSampleFiles)},
       {"full disk, a long section", toFullDisk(400), {"night.obs", "full.red"}, kReduceV,
-       28, "Runtime error 28 at write full.red.", with({"night.obs", "full.red"}, kSampleFiles)},
+       28, "Runtime error 28 at write full.red.\r\nNo space left on device\r\n", with({"night.obs", "full.red"}, kSampleFiles)},
   });
   // clang-format on
 }

@@ -99,14 +99,14 @@ TEST_F(Files, EveryFailureIsAFileErrorWithTheOperationTheNameAndTheErrorNumber) 
   EXPECT_EQ(fileErrorText(full), "Runtime error 28 at write /dev/full.");
 }
 
-TEST_F(Files, TheFatalReportStandsOnARowOfItsOwnAndGivesTheErrorNumber) {
+TEST_F(Files, TheFatalReportStandsOnARowOfItsOwnThenSaysItInWords) {
   const FileError error{"write", "night.red", ENOSPC};
   EXPECT_EQ(showFatalError(error), ENOSPC);
-  EXPECT_EQ(screen.transcript, "Runtime error 28 at write night.red.\r\n");
+  EXPECT_EQ(screen.transcript, "Runtime error 28 at write night.red.\r\nNo space left on device\r\n");
   screen.transcript.clear();
   screen.write("Reducing the Data ...");
   EXPECT_EQ(showFatalError(error), ENOSPC);
-  EXPECT_EQ(screen.transcript, "Reducing the Data ...\r\nRuntime error 28 at write night.red.\r\n");
+  EXPECT_EQ(screen.transcript, "Reducing the Data ...\r\nRuntime error 28 at write night.red.\r\nNo space left on device\r\n");
 }
 
 TEST_F(Files, InjectedFaultsNameTheOperation) {
