@@ -86,7 +86,7 @@ std::vector<ObsRecord> segmentsNight(const std::vector<std::vector<int>>& segmen
   return night;
 }
 
-TEST_F(Smoothing, WindowWidthsFollowTheTableForSevenPoints) {
+TEST_F(Smoothing, WindowsGrowSlideAndShrinkWithinEachSegmentForSevenPoints) {
   const std::vector<std::vector<int>> table = {{1},
                                                {1, 1},
                                                {1, 3, 1},
@@ -173,15 +173,15 @@ struct Step {
   long rate;     // counts per second
 };
 
-struct ExampleCase {
+struct RejectionCase {
   const char* what;
   std::vector<Step> steps;
   std::vector<long> values;  // the values written, in order
   std::vector<int> centres;  // the step (from 0) whose time each value carries
 };
 
-TEST_F(Smoothing, ReproducesTheWorkedExamples) {
-  const ExampleCase cases[] = {
+TEST_F(Smoothing, RejectsDeviatingValuesAndKeepsTheCentresTime) {
+  const RejectionCase cases[] = {
       {"130 deviates by exactly 30 % and is left out", {{kT0, 80}, {kT0 + 10, 130}, {kT0 + 20, 90}}, {80, 85, 90},
        {0, 1, 2}},
       {"a window that rejects all writes nothing", {{kT0, 10}, {kT0 + 10, 100}, {kT0 + 20, 10}}, {10, 10}, {0, 2}},

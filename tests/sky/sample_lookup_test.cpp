@@ -40,7 +40,7 @@ void expectLookups(SampleFileState& state, const std::vector<Lookup>& lookups) {
   }
 }
 
-TEST_F(SampleLookup, FollowsTheWorkedSequenceOnThreeSamples) {
+TEST_F(SampleLookup, InterpolatesExtrapolatesAndMovesItsPositionBothWays) {
   open({{100, 10}, {200, 20}, {300, 40}});
   expectLookups(state, {{150, 15, 1, 100},
                         {250, 30, 2, 200},

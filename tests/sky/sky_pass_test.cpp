@@ -52,7 +52,7 @@ struct GroupCase {
   std::vector<Sample> samples;
 };
 
-TEST_F(SkyAverage, GroupsAndRejectsAsTheWorkedExamplesSay) {
+TEST_F(SkyAverage, GroupsByGapsAndRejectsMembersThatDeviateFromTheMean) {
   const GroupCase cases[] = {
       {"a single member keeps its own time and rate", {{kT0, 1234, 10000}}, {{kMid, 1234.0L / 10}}},
       {"100 and 300 both deviate by half", {{kT0, 1000, 10000}, {kT0 + 10, 3000, 10000}}, {}},
