@@ -1,5 +1,5 @@
 // Comparison smoothing: the window widths of each segment (read back from the
-// means written), the worked examples, what cuts a segment, and the net rate
+// means written), the rejection of deviating values, what cuts a segment, and the net rate
 // (channel B's dead time, SKYB.TMP's sky at each integration's time).
 #include "comp/comparison_pass.h"
 

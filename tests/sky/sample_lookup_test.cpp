@@ -1,5 +1,5 @@
-// The sample lookup: the worked sequence on three samples, the two-sample
-// and one-sample files, the window of 200 read in one go, and lookups for
+// The sample lookup: interpolation and extrapolation on three samples with
+// the position moving both ways, the two-sample and one-sample files, the window of 200 read in one go, and lookups for
 // times above the initial lastTime.
 #include "sky/sample_lookup.h"
 
