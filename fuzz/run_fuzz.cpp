@@ -73,6 +73,15 @@ class ConfinedFileSystem final : public FileSystem {
   int identify(const std::string& name, FileIdentity& identity) override {
     return leavesDirectory(name) ? -EACCES : real_.identify(name, identity);
   }
+  int openForWriting(const std::string& name) override {
+    return leavesDirectory(name) ? -EACCES : real_.openForWriting(name);
+  }
+  int cutBack(int handle) override { return real_.cutBack(handle); }
+  int createNew(const std::string& name) override { return leavesDirectory(name) ? -EACCES : real_.createNew(name); }
+  int openFolder(const std::string& name) override { return leavesDirectory(name) ? -EACCES : real_.openFolder(name); }
+  int lockFolder(int handle, bool wait) override { return real_.lockFolder(handle, wait); }
+  long lockHolder(int handle) override { return real_.lockHolder(handle); }
+  int currentFolder(std::string& name) override { return real_.currentFolder(name); }
 
  private:
   FileSystem& real_ = realFileSystem();

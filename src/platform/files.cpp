@@ -121,6 +121,7 @@ void append(OutputFile& out, const void* bytes, std::size_t count) {
 
 void flushOutput(OutputFile& out) {
   if (out.used == 0) return;
+  cutBackIfPending(out);
   std::size_t n = out.used;
   out.used = 0;
   writeBytes(out.file, out.buffer, n);
@@ -130,6 +131,26 @@ void closeOutput(OutputFile& out) {
   if (!isOpen(out.file)) return;
   flushOutput(out);
   closeFile(out.file);
+}
+
+void checkFileResult(long result, std::string_view operation, std::string_view name) {
+  check(result, operation, std::string(name));
+}
+
+void openOutputKept(OutputFile& out, std::string_view name) {
+  out.used = 0;
+  out.cutBackPending = false;
+  out.file.name.assign(name);
+  int handle = fileSystem().openForWriting(out.file.name);
+  check(handle, "create", out.file.name);
+  out.file.handle = handle;
+  out.cutBackPending = true;
+}
+
+void cutBackIfPending(OutputFile& out) {
+  if (!out.cutBackPending) return;
+  out.cutBackPending = false;
+  check(fileSystem().cutBack(out.file.handle), "truncate", out.file.name);
 }
 
 }  // namespace photred

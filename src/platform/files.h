@@ -69,6 +69,26 @@ class FileSystem {
   virtual int erase(const std::string& name) = 0;
   // The identity of an existing file (following links); -ENOENT if none.
   virtual int identify(const std::string& name, FileIdentity& identity) = 0;
+  // Opens a file for writing, creating it empty when there is none; an
+  // existing file (or what a link of that name points to) keeps its contents.
+  virtual int openForWriting(const std::string& name) = 0;
+  // Cuts an open regular file back to nothing; any other kind of file (a
+  // device, a pipe) is left as it is, since it holds nothing to cut back.
+  virtual int cutBack(int handle) = 0;
+  // Creates a file that does not exist yet; -EEXIST when any file (or link)
+  // of that name does.
+  virtual int createNew(const std::string& name) = 0;
+  // Opens a folder (never a file) only to lock it.
+  virtual int openFolder(const std::string& name) = 0;
+  // Takes the exclusive lock of an open folder, held until the handle is
+  // closed or the process ends: at once, or -EWOULDBLOCK while another
+  // process holds it (`wait` false), or once it is free (`wait` true).
+  virtual int lockFolder(int handle, bool wait) = 0;
+  // The process number of the holder of the folder's lock; 0 when it is not
+  // known (no holder, or one this process cannot see).
+  virtual long lockHolder(int handle) = 0;
+  // The absolute name of the current folder.
+  virtual int currentFolder(std::string& name) = 0;
 };
 
 // fileSystem: the file system in use: the one the innermost FileSystemScope
@@ -193,6 +213,7 @@ struct OutputFile {
   File file;
   std::size_t used = 0;
   char buffer[8192];
+  bool cutBackPending = false;  // opened by openOutputKept, not yet cut back
 };
 
 // createOutput: createFile for `out`, with an empty buffer.
@@ -220,5 +241,20 @@ void flushOutput(OutputFile& out);
 // Throws:
 //   FileError "write" or "close".
 void closeOutput(OutputFile& out);
+
+// Ends the run with the fatal input/output error report of `operation` on
+// `name` when `result` (of a FileSystem operation) is a negative error
+// number; does nothing otherwise.
+void checkFileResult(long result, std::string_view operation, std::string_view name);
+
+// Opens the output file `name` for writing, creating it empty when there is
+// none, with the errors of createOutput ("create").  An existing file keeps
+// its contents until the first flush that writes to it, which cuts it back
+// to nothing first (cutBackIfPending), so that a run that writes nothing
+// leaves it as it was.
+void openOutputKept(OutputFile& out, std::string_view name);
+// Cuts an output opened by openOutputKept back to nothing if that has not
+// happened yet ("truncate" on failure); nothing for any other output.
+void cutBackIfPending(OutputFile& out);
 
 }  // namespace photred

@@ -1,10 +1,12 @@
 // The real file system: POSIX calls, with EINTR retried and short writes
 // completed.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "platform/files.h"
 
@@ -43,14 +45,7 @@ class PosixFileSystem final : public FileSystem {
     return fd;
   }
 
-  int create(const std::string& name) override {
-    if (name.find('\0') != std::string::npos) return -EINVAL;
-    int fd;
-    do {
-      fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd < 0 ? failed() : fd;
-  }
+  int create(const std::string& name) override { return openWith(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC); }
 
   long read(int handle, void* buffer, std::size_t count) override {
     ssize_t n;
@@ -101,6 +96,67 @@ class PosixFileSystem final : public FileSystem {
     identity.device = static_cast<std::uint64_t>(st.st_dev);
     identity.inode = static_cast<std::uint64_t>(st.st_ino);
     return 0;
+  }
+
+  int openForWriting(const std::string& name) override { return openWith(name, O_WRONLY | O_CREAT | O_CLOEXEC); }
+
+  int cutBack(int handle) override {
+    struct stat st;
+    if (fstat(handle, &st) != 0) return failed();
+    if (!S_ISREG(st.st_mode)) return 0;
+    int result;
+    do {
+      result = ::ftruncate(handle, 0);
+    } while (result != 0 && errno == EINTR);
+    return result != 0 ? failed() : 0;
+  }
+
+  int createNew(const std::string& name) override { return openWith(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC); }
+
+  int openFolder(const std::string& name) override { return openWith(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+  // The lock is flock's, which belongs to this open folder alone.  Its
+  // holder then also takes a shared POSIX lock on the folder: the kernel
+  // reports that lock's process number to F_GETLK (lockHolder), so the
+  // number comes from the lock itself and no file records it.
+  int lockFolder(int handle, bool wait) override {
+    int result;
+    do {
+      result = ::flock(handle, LOCK_EX | (wait ? 0 : LOCK_NB));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) return errno == EWOULDBLOCK ? -EWOULDBLOCK : failed();
+    struct flock mark = {};
+    mark.l_type = F_RDLCK;
+    mark.l_whence = SEEK_SET;
+    fcntl(handle, F_SETLK, &mark);  // only a waiting run's message needs it: a failure changes nothing else
+    return 0;
+  }
+
+  long lockHolder(int handle) override {
+    struct flock query = {};
+    query.l_type = F_WRLCK;
+    query.l_whence = SEEK_SET;
+    if (fcntl(handle, F_GETLK, &query) != 0) return failed();
+    return query.l_type == F_UNLCK || query.l_pid < 0 ? 0 : static_cast<long>(query.l_pid);
+  }
+
+  int currentFolder(std::string& name) override {
+    char path[PATH_MAX];
+    if (::getcwd(path, sizeof path) == nullptr) return failed();
+    name = path;
+    return 0;
+  }
+
+ private:
+  // open(2) of a name that holds no NUL, new files with the mode 0666
+  // (before the umask).
+  static int openWith(const std::string& name, int flags) {
+    if (name.find('\0') != std::string::npos) return -EINVAL;
+    int fd;
+    do {
+      fd = ::open(name.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? failed() : fd;
   }
 };
 

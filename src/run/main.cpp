@@ -2,35 +2,42 @@
 // differential light curve.  This file only sets up the real console and
 // hands the command line to the run driver.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "platform/terminal_console.h"
+#include "run/command_line.h"
 #include "run/run_driver.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: photred [INPUT[.obs] [OUTPUT[.red]]]\n"
-    "       photred --help | --version\n"
+    "       photred -h | --help | -V | --version\n"
     "\n"
     "Reduces the observation file INPUT of a two-channel photon-counting photometer\n"
     "into the report OUTPUT: the program star (channel A) relative to the smoothed\n"
     "comparison star (channel B), filter by filter.  Names not given are asked; a\n"
-    "name without a point gets the extension .obs or .red.  The settings and the\n"
-    "filters are asked at the console; with standard input redirected, photred\n"
-    "reads its answers from it, one per line.  See README.md.\n";
+    "name without a point gets the extension .obs or .red; a name that begins with\n"
+    "- is given as ./-name.  The settings and the filters are asked at the console;\n"
+    "with standard input redirected, photred reads its answers from it, one per\n"
+    "line.  See README.md.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("photred %.*s\n", static_cast<int>(photred::kProgramVersion.size()), photred::kProgramVersion.data());
-    return 0;
+  const photred::Command command = photred::readCommandLine(argc - 1, argv + 1);
+  switch (command.kind) {
+    case photred::CommandKind::Help:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case photred::CommandKind::Version:
+      std::printf("photred %.*s\n", static_cast<int>(photred::kProgramVersion.size()), photred::kProgramVersion.data());
+      return 0;
+    case photred::CommandKind::BadUsage:
+      std::fprintf(stderr, "photred: %s\n%s", command.problem.c_str(), kUsage);
+      return 2;
+    case photred::CommandKind::Run:
+      break;
   }
   photred::TerminalConsole terminal;
   photred::ConsoleScope scope(terminal);

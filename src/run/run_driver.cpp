@@ -8,8 +8,10 @@
 #include "platform/console.h"
 #include "platform/run_end.h"
 #include "run/input.h"
+#include "run/night_warnings.h"
 #include "run/run_dialogue.h"
 #include "run/settings_dialogue.h"
+#include "run/work_folder.h"
 
 namespace photred {
 namespace {
@@ -30,9 +32,6 @@ constexpr std::string_view kCreditManual = "Manual: man photred; photred --help 
 void openInputNight(RunState& run) {
   NightRefusal refusal = openNight(run.obs, run.inputName, namesSampleFile(run.inputName));
   if (refusal == NightRefusal::None) return;
-  // A file shorter than one unit is refused in the words of one without an
-  // integration.
-  if (refusal == NightRefusal::ShorterThanUnit) refusal = NightRefusal::NoIntegration;
   console().write("INPUT DATA File " + run.inputName + " " + std::string(refusalText(refusal)) + "\r\n");
   console().flush();
   throw RunEnded{1};
@@ -51,6 +50,7 @@ void obtainInputFile(RunState& run, int argc, const char* const* argv) {
   c.clearToEndOfLine();
   c.write(" INPUT DATA File : " + run.inputName + "\r\n");
   openInputNight(run);
+  showNightWarnings(run.obs);
 }
 
 void obtainOutputFile(RunState& run, int argc, const char* const* argv) {
@@ -66,7 +66,8 @@ void obtainOutputFile(RunState& run, int argc, const char* const* argv) {
   c.moveTo(1, row);
   c.clearToEndOfLine();
   c.write("OUTPUT DATA File : " + run.outputName + "\r\n");
-  createOutput(run.report, run.outputName);
+  takeWorkFolder(run.workFolder);
+  openOutputKept(run.report, run.outputName);
 }
 
 // Takes the night's facts and the day-wrap reference from record 1, decoded
@@ -87,6 +88,7 @@ void runSteps(RunState& run, int argc, const char* const* argv) {
   takeNightFacts(run);
   askStarsAndWindow(run.settings);
   runFilterLoop(run);
+  cutBackIfPending(run.report);  // a run that wrote no section leaves an empty report
   finishRun(run);
 }
 
@@ -112,6 +114,7 @@ void finishRun(RunState& run) {
 }
 
 int runPhotred(RunState& run, int argc, const char* const* argv) {
+  const WorkFolderRelease release(run.workFolder);
   try {
     runSteps(run, argc, argv);
     console().flush();

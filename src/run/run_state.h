@@ -26,6 +26,7 @@ struct RunState {
   // Numbered as everywhere: kSkyA, kSkyB, kComparison.
   SampleFile samples[3] = {SampleFile(SampleFileNames[kSkyA]), SampleFile(SampleFileNames[kSkyB]),
                            SampleFile(SampleFileNames[kComparison])};
+  File workFolder;  // open while this run holds the lock of the working folder
 };
 
 // abandonRun: lets go of every file the run still holds without any check, as the end of

@@ -34,19 +34,18 @@ const std::string& FakeFileSystem::nameOf(int handle) const {
   return it == names_.end() ? unknown : it->second;
 }
 
-int FakeFileSystem::openForReading(const std::string& name) {
-  if (int e = fault(Op::OpenForReading, name)) return e;
-  int h = realFileSystem().openForReading(name);
+int FakeFileSystem::opened(Op op, const std::string& name, int (FileSystem::*open)(const std::string&)) {
+  if (int e = fault(op, name)) return e;
+  int h = (realFileSystem().*open)(name);
   if (h >= 0) names_[h] = name;
   return h;
 }
 
-int FakeFileSystem::create(const std::string& name) {
-  if (int e = fault(Op::Create, name)) return e;
-  int h = realFileSystem().create(name);
-  if (h >= 0) names_[h] = name;
-  return h;
+int FakeFileSystem::openForReading(const std::string& name) {
+  return opened(Op::OpenForReading, name, &FileSystem::openForReading);
 }
+
+int FakeFileSystem::create(const std::string& name) { return opened(Op::Create, name, &FileSystem::create); }
 
 long FakeFileSystem::read(int handle, void* buffer, std::size_t count) {
   if (int e = fault(Op::Read, nameOf(handle))) return e;
@@ -84,6 +83,34 @@ int FakeFileSystem::erase(const std::string& name) {
 int FakeFileSystem::identify(const std::string& name, FileIdentity& identity) {
   if (int e = fault(Op::Identify, name)) return e;
   return realFileSystem().identify(name, identity);
+}
+
+int FakeFileSystem::openForWriting(const std::string& name) {
+  return opened(Op::OpenForWriting, name, &FileSystem::openForWriting);
+}
+
+int FakeFileSystem::cutBack(int handle) {
+  if (int e = fault(Op::CutBack, nameOf(handle))) return e;
+  return realFileSystem().cutBack(handle);
+}
+
+int FakeFileSystem::createNew(const std::string& name) { return opened(Op::CreateNew, name, &FileSystem::createNew); }
+
+int FakeFileSystem::openFolder(const std::string& name) { return opened(Op::OpenFolder, name, &FileSystem::openFolder); }
+
+int FakeFileSystem::lockFolder(int handle, bool wait) {
+  if (int e = fault(Op::LockFolder, nameOf(handle))) return e;
+  return realFileSystem().lockFolder(handle, wait);
+}
+
+long FakeFileSystem::lockHolder(int handle) {
+  if (int e = fault(Op::LockHolder, nameOf(handle))) return e;
+  return realFileSystem().lockHolder(handle);
+}
+
+int FakeFileSystem::currentFolder(std::string& name) {
+  if (int e = fault(Op::CurrentFolder, "")) return e;
+  return realFileSystem().currentFolder(name);
 }
 
 }  // namespace photred::test

@@ -12,7 +12,23 @@
 
 namespace photred::test {
 
-enum class Op { OpenForReading, Create, Read, Write, Size, Close, Erase, Identify };
+enum class Op {
+  OpenForReading,
+  Create,
+  Read,
+  Write,
+  Size,
+  Close,
+  Erase,
+  Identify,
+  OpenForWriting,
+  CutBack,
+  CreateNew,
+  OpenFolder,
+  LockFolder,
+  LockHolder,
+  CurrentFolder
+};
 
 class FakeFileSystem final : public FileSystem {
  public:
@@ -29,12 +45,21 @@ class FakeFileSystem final : public FileSystem {
   int close(int handle) override;
   int erase(const std::string& name) override;
   int identify(const std::string& name, FileIdentity& identity) override;
+  int openForWriting(const std::string& name) override;
+  int cutBack(int handle) override;
+  int createNew(const std::string& name) override;
+  int openFolder(const std::string& name) override;
+  int lockFolder(int handle, bool wait) override;
+  long lockHolder(int handle) override;
+  int currentFolder(std::string& name) override;
 
   // Calls of `op` on files whose name ends with `nameSuffix`.
   int calls(Op op, const std::string& nameSuffix = "") const;
 
  private:
   int fault(Op op, const std::string& name);  // 0 or -errno
+  // An opening call of the real file system, its handle named.
+  int opened(Op op, const std::string& name, int (FileSystem::*open)(const std::string&));
   const std::string& nameOf(int handle) const;
 
   struct Fault {

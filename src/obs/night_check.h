@@ -1,0 +1,31 @@
+// Signs that a file is not what it seems, counted once before the first
+// question: records whose fields no data-acquisition system writes (a text
+// file or a picture given as a night), and bytes after the last whole
+// 128-byte unit (a night cut short).  The run only warns of them: the passes
+// read every file the same way.
+#pragma once
+
+#include <cstdint>
+
+#include "obs/block_reader.h"
+#include "obs/obs_record.h"
+
+namespace photred {
+
+struct NightOddities {
+  std::int32_t recordsOutOfRange = 0;  // among records 1 to recordCount
+  long bytesAfterLastUnit = 0;         // 0 to 127, never read
+};
+
+// True when every field of `record` is within its range: each digit of the
+// duration, the count and the clock 0 to 9, the clock at most 23:59:59.9,
+// the month 1 to 12.
+bool fieldsInRange(const ObsRecord& record);
+
+// Given the night opened and counted (records 1 to recordCount are read).
+// Returned: how many of those records have a field out of range, and how
+// many bytes follow the last whole unit.  One upward walk through the block
+// reader; fails only as the reader and fileSize fail (a fatal error).
+NightOddities countOddities(ObservationFile& obs);
+
+}  // namespace photred
