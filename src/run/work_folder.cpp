@@ -59,7 +59,7 @@ void refuseFolderOn(long result, const char* operation, const std::string& probe
   if (result >= 0) return;
   std::string folder;
   if (fileSystem().currentFolder(folder) != 0) folder = kWorkFolder;
-  console().write("photred cannot make its sample files in the working folder " + folder + ":\r\n");
+  console().write("photred cannot make its sample files in " + folder + ":\r\n");
   checkFileResult(result, operation, probe);
 }
 

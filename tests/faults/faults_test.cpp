@@ -11,70 +11,30 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <functional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "fault_fixture.h"
 #include "obs_fixture.h"
 
 namespace photred {
 namespace {
 
 using test::filesHere;
+using test::kEveryPrompt;
+using test::kInputEnded;
+using test::kReduceV;
+using test::observingRun;
+using test::runProgram;
+using test::script;
 using test::TempDir;
 
-// The built photred (PHOTRED_BINARY) with its answers on standard input, as
-// an operator's terminal shows its output: both streams together.
-test::ChildRun runProgram(const std::vector<std::string>& args, const std::string& answers) {
-  const char* binary = std::getenv("PHOTRED_BINARY");
-  if (binary == nullptr) throw std::runtime_error("PHOTRED_BINARY is not set");
-  return test::runChild(binary, args, answers, test::Streams::Together);
-}
 using Names = std::set<std::string>;
 
 const Names kSampleFiles = {"SKYA.TMP", "SKYB.TMP", "COMP.TMP"};
-constexpr const char* kInputEnded = "The input ended: the run stops.";
-
-// One filter (V) of one night: a run of sky integrations of both channels,
-// `starPairs` integrations of the main star (12, channel A) and the
-// comparison star (15, channel B) at the same moments, and sky again; 1 s
-// integrations started 1.1 s apart.
-std::vector<ObsRecord> observingRun(int starPairs) {
-  std::vector<ObsRecord> records;
-  double t = 21 * 3600.0;
-  auto pair = [&](bool sky) {
-    for (int channel = 0; channel < 2; ++channel) {
-      test::ObsFields f;
-      f.star = channel == 0 ? 12 : 15;
-      f.filter = 3;
-      f.sky = sky;
-      f.channel = channel;
-      f.durationMs = 1000;
-      f.count = sky ? (channel == 0 ? 800 : 600) : (channel == 0 ? 50000 : 80000) + 37 * (records.size() % 11);
-      test::atSeconds(f, t);
-      records.push_back(test::makeRecord(f));
-    }
-    t += 1.1;
-  };
-  for (int i = 0; i < 3; ++i) pair(true);
-  for (int i = 0; i < starPairs; ++i) pair(false);
-  for (int i = 0; i < 3; ++i) pair(true);
-  return records;
-}
-
-// The answers, one a line.
-std::string script(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\n";
-  return text;
-}
-
-// The answers that reduce filter V of observingRun with every default.
-const std::string kReduceV = "\n\n\n12\n15\n\n3\nn\n";
 
 std::vector<std::uint8_t> randomBytes(std::size_t n) {
   std::vector<std::uint8_t> bytes(n);
@@ -213,23 +173,6 @@ TEST(Faults, CutOffAndRandomNights) {
   // clang-format on
 }
 
-// A script that meets every kind of prompt, one answer a line: the file
-// names (the report first under the input's name), a key after the warning,
-// a bad number and its key, the defaults, a bad star number and its
-// re-entry, an even window width, a filter that matches nothing, then two
-// filters.
-// clang-format off
-const std::vector<std::string> kEveryPrompt = {
-    "night.obs",           // input name
-    "night.obs", "",       // report name: the input's, so the warning and its key
-    "out",                 // another report name
-    "abc", "", "",         // solar time correction: a bad number, its key, the default
-    "", "",                // dead times
-    "x", "12", "15",       // stars: a bad number and its re-entry, then both
-    "8", "",               // smoothing window: even, then the default
-    "Q", "3",              // a filter that matches nothing, then V
-    "y", "V", "n"};        // more filters: V once more, then no more
-// clang-format on
 constexpr std::size_t kReportCreatedAfter = 4;  // answers, up to the accepted report name
 
 TEST(Faults, EndOfInputAtEveryPrompt) {

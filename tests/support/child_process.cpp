@@ -1,6 +1,7 @@
 // Child processes for the tests of the built programs.
 #include "child_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -12,15 +13,19 @@
 namespace photred::test {
 namespace {
 
-int memoryFile(const char* name, const std::string& content) {
-  int fd = memfd_create(name, MFD_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("memfd_create failed");
+void writeAll(int fd, const std::string& content) {
   std::size_t done = 0;
   while (done < content.size()) {
     ssize_t n = write(fd, content.data() + done, content.size() - done);
     if (n <= 0) throw std::runtime_error("cannot write a child's input");
     done += static_cast<std::size_t>(n);
   }
+}
+
+int memoryFile(const char* name, const std::string& content) {
+  int fd = memfd_create(name, MFD_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("memfd_create failed");
+  writeAll(fd, content);
   lseek(fd, 0, SEEK_SET);
   return fd;
 }
@@ -54,31 +59,75 @@ int waitBounded(pid_t child) {
 
 ChildRun runChild(const std::string& program, const std::vector<std::string>& args, const std::string& input,
                   Streams streams) {
-  const int in = memoryFile("input", input);
-  const int out = memoryFile("output", "");
-  const int err = streams == Streams::Apart ? memoryFile("errors", "") : out;
+  StartedChild child = startChild(program, args, input, streams);
+  return finishChild(child);
+}
+
+StartedChild startChild(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                        Streams streams, bool holdInput, const std::function<bool()>& beforeExec) {
+  StartedChild child;
+  int in = -1;
+  if (holdInput) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    in = ends[0];
+    child.inputWriter = ends[1];
+    writeAll(child.inputWriter, input);  // before the child can end: the pipe holds a few answers
+  } else {
+    in = memoryFile("input", input);
+  }
+  child.out = memoryFile("output", "");
+  child.err = streams == Streams::Apart ? memoryFile("errors", "") : child.out;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  const pid_t child = fork();
-  if (child == 0) {
+  child.pid = fork();
+  if (child.pid == 0) {
     dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
+    dup2(child.out, STDOUT_FILENO);
+    dup2(child.err, STDERR_FILENO);
+    if (beforeExec && !beforeExec()) _exit(126);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  ChildRun run;
-  run.status = child > 0 ? waitBounded(child) : -1;
-  run.out = readAll(out);
-  if (err != out) {
-    run.err = readAll(err);
-    close(err);
-  }
   close(in);
-  close(out);
+  return child;
+}
+
+std::string outputSoFar(const StartedChild& child) {
+  // Read without moving the file position, which the child shares.
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = pread(child.out, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0)
+    text.append(buffer, static_cast<std::size_t>(n));
+  return text;
+}
+
+bool waitForOutput(const StartedChild& child, const std::function<bool(const std::string&)>& ready) {
+  constexpr int kPolls = 2000;  // 10 ms apart: 20 s
+  for (int poll = 0; poll < kPolls; ++poll) {
+    if (ready(outputSoFar(child))) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+ChildRun finishChild(StartedChild& child) {
+  if (child.inputWriter >= 0) close(child.inputWriter);
+  child.inputWriter = -1;
+  ChildRun run;
+  run.status = child.pid > 0 ? waitBounded(child.pid) : -1;
+  run.out = readAll(child.out);
+  if (child.err != child.out) {
+    run.err = readAll(child.err);
+    close(child.err);
+  }
+  close(child.out);
+  child.pid = -1;
+  child.out = child.err = -1;
   return run;
 }
 
