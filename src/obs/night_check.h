@@ -17,15 +17,32 @@ struct NightOddities {
   long bytesAfterLastUnit = 0;         // 0 to 127, never read
 };
 
-// True when every field of `record` is within its range: each digit of the
-// duration, the count and the clock 0 to 9, the clock at most 23:59:59.9,
-// the month 1 to 12.
+// fieldsInRange: whether a record holds only what a data-acquisition system
+// writes.
+//
+// Given:
+//   record  one observation record as stored
+//
+// Returned:
+//   (value) true when each digit of the duration, the count and the clock is
+//           0 to 9, the clock is at most 23:59:59.9 and the month is 1 to 12
 bool fieldsInRange(const ObsRecord& record);
 
-// Given the night opened and counted (records 1 to recordCount are read).
-// Returned: how many of those records have a field out of range, and how
-// many bytes follow the last whole unit.  One upward walk through the block
-// reader; fails only as the reader and fileSize fail (a fatal error).
+// countOddities: the signs of a file that is not a whole observation night.
+//
+// Given:
+//   obs     the night opened and counted (records 1 to recordCount are read)
+//
+// Returned:
+//   (value) how many of those records have a field out of range, and how
+//           many bytes follow the last whole unit
+//
+// Throws:
+//   FileError "read" or "size".
+//
+// Notes:
+//   1) One upward walk through the block reader, nothing allocated per
+//      record; the block in the buffer is then the last one.
 NightOddities countOddities(ObservationFile& obs);
 
 }  // namespace photred

@@ -16,7 +16,7 @@ namespace photred {
 
 // A failed file operation, as the checked operations below throw it.
 struct FileError {
-  std::string operation;  // "open", "create", "read", "write", "size", "close", "erase"
+  std::string operation;  // "open", "create", "read", "write", "size", "close", "erase", "truncate"
   std::string name;       // the file's name as it was given
   int errorNumber = 0;    // the system's error number (errno), always positive
 };
@@ -230,10 +230,11 @@ void createOutput(OutputFile& out, std::string_view name);
 void append(OutputFile& out, const void* bytes, std::size_t count);
 inline void appendText(OutputFile& out, std::string_view text) { append(out, text.data(), text.size()); }
 
-// flushOutput: everything appended so far reaches the file.
+// flushOutput: everything appended so far reaches the file (after
+// cutBackIfPending when anything was appended).
 //
 // Throws:
-//   FileError "write".
+//   FileError "write", or "truncate" from cutBackIfPending.
 void flushOutput(OutputFile& out);
 
 // closeOutput: flushOutput, then closeFile; nothing for a closed file.
@@ -242,19 +243,40 @@ void flushOutput(OutputFile& out);
 //   FileError "write" or "close".
 void closeOutput(OutputFile& out);
 
-// Ends the run with the fatal input/output error report of `operation` on
-// `name` when `result` (of a FileSystem operation) is a negative error
-// number; does nothing otherwise.
+// checkFileResult: the check of the operations above, for a caller of a raw
+// FileSystem operation.
+//
+// Given:
+//   result     what the FileSystem operation gave
+//   operation  its name in the report ("create", "erase", ...)
+//   name       the file's name
+//
+// Throws:
+//   FileError{operation, name, -result} when `result` is negative.
 void checkFileResult(long result, std::string_view operation, std::string_view name);
 
-// Opens the output file `name` for writing, creating it empty when there is
-// none, with the errors of createOutput ("create").  An existing file keeps
-// its contents until the first flush that writes to it, which cuts it back
-// to nothing first (cutBackIfPending), so that a run that writes nothing
-// leaves it as it was.
+// openOutputKept: opens the output file `name` for writing, created empty
+// when there is none, with an empty buffer; an existing file (or what a
+// link of that name points to) keeps its contents for now.
+//
+// Returned:
+//   out  open, with its cut-back pending: the first flushOutput that writes
+//        cuts the file back to nothing first, so that a run that ends
+//        before it writes anything leaves the file as it was
+//
+// Throws:
+//   FileError "create", where and as createOutput would.
 void openOutputKept(OutputFile& out, std::string_view name);
-// Cuts an output opened by openOutputKept back to nothing if that has not
-// happened yet ("truncate" on failure); nothing for any other output.
+
+// cutBackIfPending: cuts an output opened by openOutputKept back to nothing
+// if that has not happened yet; nothing for any other output.
+//
+// Throws:
+//   FileError "truncate".
+//
+// Notes:
+//   1) Only a regular file is cut back: a device such as /dev/full or a
+//      pipe has nothing to cut and is left as it is.
 void cutBackIfPending(OutputFile& out);
 
 }  // namespace photred

@@ -13,12 +13,21 @@ struct Command {
   std::string problem;  // for BadUsage: what is wrong, one line without its end
 };
 
-// Given the arguments after the program's name.
-// Returned: Help for "-h" or "--help" and Version for "-V" or "--version",
-// each only as the one argument; BadUsage for such an option among other
-// arguments, any other argument that begins with '-' (a lone "-" is a file
-// name, as in obsdump and redplot; a file whose name begins with '-' is
-// given as ./-name), or more than two file names; Run otherwise.
+// readCommandLine: what the command line asks for.
+//
+// Given:
+//   argc, argv  the arguments after the program's name
+//
+// Returned:
+//   (value)     Help for "-h" or "--help", Version for "-V" or "--version",
+//               each only as the one argument; BadUsage, with the problem, for
+//               such an option among other arguments, any other argument
+//               that begins with '-', or more than two arguments; Run
+//               otherwise (the arguments are then the file names)
+//
+// Notes:
+//   1) A lone "-" is a file name, as in obsdump and redplot; a file whose
+//      name begins with '-' is given as ./-name.
 Command readCommandLine(int argc, const char* const* argv);
 
 }  // namespace photred

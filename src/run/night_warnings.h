@@ -8,9 +8,16 @@
 
 namespace photred {
 
-// Given the night opened and counted (trailing empty records dropped), and
-// accepted for reduction.  Writes one warning row for each kind of oddity
-// that the night shows, none for a sound night.
+// showNightWarnings: one warning row for each kind of oddity the night shows
+// (records with fields out of range, bytes after the last whole unit), none
+// for a sound night.
+//
+// Given:
+//   obs  the night opened, counted and accepted for reduction (trailing
+//        empty records dropped)
+//
+// Throws:
+//   FileError as countOddities.
 void showNightWarnings(ObservationFile& obs);
 
 }  // namespace photred

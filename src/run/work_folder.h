@@ -11,27 +11,46 @@
 
 namespace photred {
 
-// Given `folder`, closed (or still holding the lock of an earlier run in
-// this process, which is let go of first).
-// Returned: `folder` open on the working folder and holding its exclusive
-// lock until the run lets go of it (releaseWorkFolder) or the process ends.
-// While another process holds the lock, says once on the console which run
-// that is and waits until it is free; Ctrl-C ends the wait as it ends any
-// other.  Where the folder cannot be locked at all (a file system without
-// locks), says so on one line and goes on without the lock, `folder` closed.
+// lockWorkFolder: takes the exclusive lock of the working folder, waiting
+// while another process holds it.
+//
+// Given:
+//   folder  closed, or still holding the lock of an earlier run in this
+//           process (let go of first)
+//
+// Returned:
+//   folder  open on the working folder and holding its lock until
+//           releaseWorkFolder or the end of the process; closed where the
+//           folder cannot be locked at all
+//
+// Notes:
+//   1) While another process holds the lock, two rows say once that another
+//      photred run (its process number, where it can be learnt) is using
+//      the sample files of this folder; then the run waits until the lock is
+//      free.  Ctrl-C ends the wait as it ends any other.
+//   2) Where the folder cannot be opened or locked (a file system without
+//      locks), one warning row says so and the run goes on without the lock.
 void lockWorkFolder(File& folder);
 
-// Lets go of the lock taken by lockWorkFolder, if any; nothing is checked.
+// releaseWorkFolder: lets go of the lock taken by lockWorkFolder, if any;
+// nothing is checked.
 void releaseWorkFolder(File& folder);
 
-// Creates a probe file of a name no file has in the working folder and
-// erases it at once.  Ends the run, with a line that names the folder and
-// then the fatal input/output error report of the create (or of its close
-// or erase), when the folder does not allow it.
+// proveWorkFolderWritable: creates a probe file in the working folder under
+// a name no file has there (photred-probe.tmp, else photred-probe-1.tmp, and
+// so on) and erases it at once.
+//
+// Throws:
+//   FileError "create", "close" or "erase" of the probe, after a row that
+//   names the folder ("photred cannot make its sample files in FOLDER:"),
+//   when the folder does not allow it.
 void proveWorkFolderWritable();
 
-// lockWorkFolder, then proveWorkFolderWritable: what a run does right after
-// the file names, before it creates anything else.
+// takeWorkFolder: lockWorkFolder, then proveWorkFolderWritable: what a run
+// does right after the file names, before it creates anything else.
+//
+// Throws:
+//   FileError as proveWorkFolderWritable.
 void takeWorkFolder(File& folder);
 
 // Lets go of the working folder's lock when it ends: the lock belongs to one
