@@ -1,35 +1,56 @@
 // Counting the signs of a file that is not a whole observation night.
 #include "obs/night_check.h"
 
+#include <algorithm>
+
 namespace photred {
 namespace {
 
-// True when a nibble of `bytes` is above 9.
-bool hasNonDecimalDigit(const std::uint8_t* bytes, int count) {
-  unsigned bad = 0;
-  for (int i = 0; i < count; ++i) bad |= static_cast<unsigned>((bytes[i] & 0x0F) > 9) | ((bytes[i] >> 4) > 9);
-  return bad != 0;
+// True when a nibble of the bytes packed in `bcd` is above 9: a nibble n is
+// above 9 exactly when n + 6 carries into bit 4, so all nibbles are tested
+// at once, 8 bytes to a word.
+bool hasDigitAbove9(std::uint64_t bcd) {
+  constexpr std::uint64_t kNibbles = 0x0F0F0F0F0F0F0F0FULL;
+  constexpr std::uint64_t kSixes = 0x0606060606060606ULL;
+  constexpr std::uint64_t kCarries = 0x1010101010101010ULL;
+  const std::uint64_t low = bcd & kNibbles;
+  const std::uint64_t high = (bcd >> 4) & kNibbles;
+  return (((low + kSixes) | (high + kSixes)) & kCarries) != 0;
+}
+
+// The bytes from `bytes` on, the first one highest.
+std::uint64_t packed(const std::uint8_t* bytes, int count) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
+  return value;
 }
 
 }  // namespace
 
 bool fieldsInRange(const ObsRecord& r) {
-  // The tens of the clock have 2 or 3 bits; their units and the tenths are
-  // whole nibbles (bits 21-18, 14-11, 7-4 and 3-0 of the clock).
-  const std::uint32_t clock = (std::uint32_t{r.clockBcd[0]} << 16) | (std::uint32_t{r.clockBcd[1]} << 8) | r.clockBcd[2];
-  const bool clockDigitAbove9 =
-      ((clock >> 18) & 0xF) > 9 || ((clock >> 11) & 0xF) > 9 || ((clock >> 4) & 0xF) > 9 || (clock & 0xF) > 9;
-  const ClockTime c = unpackClock(r);
-  const bool clockOutOfRange = c.hours > 23 || c.minutes > 59 || c.seconds > 59;
-  const bool monthOutOfRange = r.date[1] < 1 || r.date[1] > 12;
-  return !(hasNonDecimalDigit(r.durationBcd, 3) || hasNonDecimalDigit(r.countBcd, 4) || clockDigitAbove9 ||
-           clockOutOfRange || monthOutOfRange);
+  // The duration and the count: 7 BCD bytes in one word.
+  const bool digitAbove9 = hasDigitAbove9(packed(r.durationBcd, 3) << 32 | packed(r.countBcd, 4));
+  // The clock: tens of hours in bits 23-22, units in 21-18; tens of minutes
+  // in 17-15, units in 14-11; tens of seconds in 10-8, units in 7-4; tenths
+  // in 3-0.  With every unit and the tenths at most 9, the clock is in range
+  // when the hours are at most 23 and the tens of minutes and of seconds at
+  // most 5.
+  const auto clock = static_cast<std::uint32_t>(packed(r.clockBcd, 3));
+  const std::uint32_t units = (clock >> 18 & 0xF) << 12 | (clock >> 11 & 0xF) << 8 | (clock >> 4 & 0xF) << 4 | (clock & 0xF);
+  const std::uint32_t hours = 10 * (clock >> 22 & 0x3) + (clock >> 18 & 0xF);
+  const bool clockOutOfRange = hasDigitAbove9(units) | (hours > 23) | ((clock >> 15 & 0x7) > 5) |
+                               ((clock >> 8 & 0x7) > 5);
+  const bool monthOutOfRange = static_cast<std::uint8_t>(r.date[1] - 1) > 11;
+  return !(digitAbove9 | clockOutOfRange | monthOutOfRange);
 }
 
 NightOddities countOddities(ObservationFile& obs) {
   NightOddities found;
-  for (int n = 1; n <= obs.recordCount; ++n) {
-    if (!fieldsInRange(fetchRecord(obs, n))) ++found.recordsOutOfRange;
+  // Block by block, each record read in place from the buffer.
+  for (int first = 1; first <= obs.recordCount; first += kRecordsPerBlock) {
+    const ObsRecord* block = &fetchRecord(obs, first);
+    const int records = std::min(kRecordsPerBlock, obs.recordCount - first + 1);
+    for (int i = 0; i < records; ++i) found.recordsOutOfRange += fieldsInRange(block[i]) ? 0 : 1;
   }
   found.bytesAfterLastUnit = fileSize(obs.file) % kUnitBytes;
   return found;

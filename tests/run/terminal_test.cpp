@@ -2,9 +2,10 @@
 // answered with send-keys, its screen captured.  Shows the start-up screen
 // with the two echo rows, a bad-format repeat that leaves the cursor behind
 // its prompt, the filter table, Ctrl-D as the end of the input, the
-// terminal's modes restored after Ctrl-C at a key wait, and Ctrl-Z and `fg`
-// at a key wait under an interactive shell.  Every wait is bounded; the tmux
-// server is always killed.  Skipped without tmux.
+// terminal's modes restored after Ctrl-C at a key wait and while waiting for
+// another run's lock of the folder, and Ctrl-Z and `fg` at a key wait under
+// an interactive shell.  Every wait is bounded; the tmux server is always
+// killed.  Skipped without tmux.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -233,6 +234,18 @@ TEST_F(Terminal, CtrlCAtAKeyWaitRestoresTheTerminal) {
   answer(s, "Press any key ...", "C-c");
   ASSERT_TRUE(tmux->waitForText(s, "photred-status=130")) << dump(tmux->screen(s));
   expectLineInputWithEcho();
+}
+
+// Ctrl-C while photred waits for the lock of its folder, which the shell's
+// flock(1) holds as another run would (-o: only flock itself holds it).
+TEST_F(Terminal, CtrlCWhileWaitingForTheFolderRestoresTheTerminal) {
+  const std::string s = "lockwait";
+  ASSERT_TRUE(tmux->start(s, "flock -o . sleep 300 & until ! flock -n . true; do sleep 0.05; done; " +
+                                 command("n.obs out.red", "stty -a > modes.txt; kill $!; ")));
+  answer(s, "waiting until it ends ...", "C-c");
+  ASSERT_TRUE(tmux->waitForText(s, "photred-status=130")) << dump(tmux->screen(s));
+  expectLineInputWithEcho();
+  EXPECT_FALSE(test::fileExists(dir.file("out.red")));
 }
 
 // Under an interactive shell with job control: Ctrl-Z at the same-name key
