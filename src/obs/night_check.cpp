@@ -9,7 +9,7 @@ namespace {
 // True when a nibble of the bytes packed in `bcd` is above 9: a nibble n is
 // above 9 exactly when n + 6 carries into bit 4, so all nibbles are tested
 // at once, 8 bytes to a word.
-bool hasDigitAbove9(std::uint64_t bcd) {
+inline bool hasDigitAbove9(std::uint64_t bcd) {
   constexpr std::uint64_t kNibbles = 0x0F0F0F0F0F0F0F0FULL;
   constexpr std::uint64_t kSixes = 0x0606060606060606ULL;
   constexpr std::uint64_t kCarries = 0x1010101010101010ULL;
@@ -18,31 +18,28 @@ bool hasDigitAbove9(std::uint64_t bcd) {
   return (((low + kSixes) | (high + kSixes)) & kCarries) != 0;
 }
 
-// The bytes from `bytes` on, the first one highest.
-std::uint64_t packed(const std::uint8_t* bytes, int count) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
-  return value;
-}
-
-}  // namespace
-
-bool fieldsInRange(const ObsRecord& r) {
+// The test of fieldsInRange, here so that the count inlines it.
+inline bool inRange(const ObsRecord& r) {
   // The duration and the count: 7 BCD bytes in one word.
-  const bool digitAbove9 = hasDigitAbove9(packed(r.durationBcd, 3) << 32 | packed(r.countBcd, 4));
+  const std::uint64_t bcd = std::uint64_t{r.durationBcd[0]} << 48 | std::uint64_t{r.durationBcd[1]} << 40 |
+                            std::uint64_t{r.durationBcd[2]} << 32 | std::uint64_t{r.countBcd[0]} << 24 |
+                            std::uint64_t{r.countBcd[1]} << 16 | std::uint64_t{r.countBcd[2]} << 8 | r.countBcd[3];
   // The clock: tens of hours in bits 23-22, units in 21-18; tens of minutes
   // in 17-15, units in 14-11; tens of seconds in 10-8, units in 7-4; tenths
   // in 3-0.  With every unit and the tenths at most 9, the clock is in range
   // when the hours are at most 23 and the tens of minutes and of seconds at
   // most 5.
-  const auto clock = static_cast<std::uint32_t>(packed(r.clockBcd, 3));
-  const std::uint32_t units = (clock >> 18 & 0xF) << 12 | (clock >> 11 & 0xF) << 8 | (clock >> 4 & 0xF) << 4 | (clock & 0xF);
+  const std::uint32_t clock = std::uint32_t{r.clockBcd[0]} << 16 | std::uint32_t{r.clockBcd[1]} << 8 | r.clockBcd[2];
+  const std::uint32_t units = (clock >> 18 & 0xF) << 12 | (clock >> 11 & 0xF) << 8 | (clock & 0xFF);
   const std::uint32_t hours = 10 * (clock >> 22 & 0x3) + (clock >> 18 & 0xF);
-  const bool clockOutOfRange = hasDigitAbove9(units) | (hours > 23) | ((clock >> 15 & 0x7) > 5) |
-                               ((clock >> 8 & 0x7) > 5);
+  const bool clockOutOfRange = (hours > 23) | ((clock >> 15 & 0x7) > 5) | ((clock >> 8 & 0x7) > 5);
   const bool monthOutOfRange = static_cast<std::uint8_t>(r.date[1] - 1) > 11;
-  return !(digitAbove9 | clockOutOfRange | monthOutOfRange);
+  return !(hasDigitAbove9(bcd) | hasDigitAbove9(units) | clockOutOfRange | monthOutOfRange);
 }
+
+}  // namespace
+
+bool fieldsInRange(const ObsRecord& record) { return inRange(record); }
 
 NightOddities countOddities(ObservationFile& obs) {
   NightOddities found;
@@ -50,7 +47,7 @@ NightOddities countOddities(ObservationFile& obs) {
   for (int first = 1; first <= obs.recordCount; first += kRecordsPerBlock) {
     const ObsRecord* block = &fetchRecord(obs, first);
     const int records = std::min(kRecordsPerBlock, obs.recordCount - first + 1);
-    for (int i = 0; i < records; ++i) found.recordsOutOfRange += fieldsInRange(block[i]) ? 0 : 1;
+    for (int i = 0; i < records; ++i) found.recordsOutOfRange += inRange(block[i]) ? 0 : 1;
   }
   found.bytesAfterLastUnit = fileSize(obs.file) % kUnitBytes;
   return found;
