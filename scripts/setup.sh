@@ -6,7 +6,7 @@
 # Nothing is installed when everything is already there.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build libgtest-dev tmux liberfa-dev libcli11-dev libtomlplusplus-dev
+packages=(g++ cmake ninja-build libgtest-dev tmux groff-base liberfa-dev libcli11-dev libtomlplusplus-dev
           python3-astropy libxml2-utils librsvg2-bin)
 
 missing=()

@@ -1,8 +1,8 @@
 # Installs the build BUILD_DIR into the fresh prefix PREFIX and checks what
 # lands there: photred and the tools (PROGRAMS) in bin, each answering --help; a
 # manual page for each in share/man/man1 that is headed by the program's name
-# and names every option its --help names; and nothing else.  Where groff is
-# installed, every page must also render without a single warning.
+# and names every option its --help names; and nothing else.  Every page must also
+# render with groff without a single warning.
 #
 #   cmake "-DPROGRAMS=photred;obsdump" -DBUILD_DIR=build -DPREFIX=/tmp/prefix -P check_install.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -27,6 +27,9 @@ if(NOT installed STREQUAL expected)
 endif()
 
 find_program(GROFF groff)
+if(NOT GROFF)
+  message(FATAL_ERROR "groff is not installed (scripts/setup.sh installs groff-base): the pages' rendering cannot be checked")
+endif()
 foreach(program IN LISTS programs)
   execute_process(COMMAND "${PREFIX}/bin/${program}" --help
                   RESULT_VARIABLE status OUTPUT_VARIABLE help ERROR_VARIABLE err)
@@ -65,7 +68,4 @@ foreach(program IN LISTS programs)
     endif()
   endif()
 endforeach()
-if(NOT GROFF)
-  message(STATUS "groff is not installed: the pages' rendering was not checked")
-endif()
 file(REMOVE_RECURSE "${PREFIX}")

@@ -140,7 +140,7 @@ class Terminal : public ::testing::Test {
  protected:
   void SetUp() override {
     if (test::photredProgram().empty()) GTEST_SKIP() << "PHOTRED_BINARY is not set (run the tests through ctest)";
-    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed: the real-terminal check is skipped (CI installs tmux)";
+    ASSERT_TRUE(haveTmux()) << "tmux is not installed (scripts/setup.sh installs it)";
     test::ObsFields f;
     test::writeNight("n.obs", {test::makeRecord(f)});
     tmux = std::make_unique<TmuxServer>(dir.path());

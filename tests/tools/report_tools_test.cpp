@@ -196,7 +196,7 @@ TEST_F(PhotredReport, TheSvgHoldsOneMarkPerReducedLineUnderEachTitle) {
 
 TEST_F(PhotredReport, TheSvgIsWellFormedXml) {
   std::string xmllint = findProgram("xmllint");
-  if (xmllint.empty()) GTEST_SKIP() << "xmllint is not installed";
+  ASSERT_FALSE(xmllint.empty()) << "xmllint is not installed (scripts/setup.sh installs libxml2-utils)";
   reduceNight(everyFilter());
   ASSERT_EQ(test::runTool(test::redplotPath(), {"night.red", "-o", "night.svg"}).status, 0);
   test::ToolRun check = test::runTool(xmllint, {"--noout", "night.svg"});
