@@ -2,6 +2,8 @@
 // fault refused with the file, the line and column, and the key.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cmath>
 #include <string>
 
@@ -55,6 +57,9 @@ struct Fault {
   std::string text;
   std::string message;  // "FILE:LINE:COLUMN: KEY: REASON" up to the reason's first words
 };
+
+// A case is shown by what it shows, not by its bytes.
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.what; }
 
 std::string valid(const std::string& more = "") { return test::descriptionText(48.52, 9.06, 420, more); }
 
@@ -119,7 +124,21 @@ INSTANTIATE_TEST_SUITE_P(
               "photred.toml:19:20: stars.15.magnitudes.V: 99 is out of range"},
         Fault{"a control character in a name", replaced(valid(), "\"TEST-12\"", "\"TEST\\n12\""),
               "photred.toml:11:8: stars.12.name: must not hold control characters"},
-        Fault{"a syntax error", replaced(valid(), "height = 420", "height = = 420"), "photred.toml:5:"}));
+        Fault{"a syntax error", replaced(valid(), "height = 420", "height = = 420"), "photred.toml:5:"}),
+    // Each case is named by what it shows ("a missing key" -> AMissingKey).
+    [](const ::testing::TestParamInfo<Fault>& info) {
+      std::string name;
+      bool upper = true;
+      for (const char* c = info.param.what; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)) == 0) {
+          upper = true;
+        } else {
+          name.push_back(upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c);
+          upper = false;
+        }
+      }
+      return name;
+    });
 
 TEST(NightDescription, AReportStarWithoutEntryNamesTheStar) {
   NightDescription n = parseNightDescription(valid(), "photred.toml");
