@@ -17,11 +17,23 @@ namespace {
 constexpr double kMadToSigma = 1.4826;  // standard deviation over median absolute deviation, normal noise
 constexpr double kLevelBand = 3.0;      // scatters below the level that still count as outside the eclipse
 constexpr int kLevelRounds = 20;
+constexpr double kClip = 5.0;  // differences beyond this many robust standard deviations are outliers
 
+// The rms of the differences over √2, leaving out those beyond kClip times
+// the robust estimate (1.4826 × the median absolute difference), so that an
+// outlier does not count and normal noise loses nothing.
 double scatterOfDifferences(std::vector<double> differences) {
   if (differences.empty()) return 0;
   for (double& d : differences) d = std::fabs(d);
-  return kMadToSigma * medianOf(std::move(differences)) / std::sqrt(2.0);
+  const double limit = kClip * kMadToSigma * medianOf(differences);
+  double squares = 0;
+  std::size_t kept = 0;
+  for (double d : differences) {
+    if (d > limit) continue;
+    squares += d * d;
+    ++kept;
+  }
+  return std::sqrt(squares / static_cast<double>(kept) / 2);
 }
 
 void appendDifferences(std::span<const TimedPoint> points, std::vector<double>& differences) {

@@ -21,10 +21,10 @@ inline constexpr std::size_t kSmoothingHalfWidth = 2;
 // pointToPointScatter
 //   Given:    points  in time order
 //   Returned: the flux error of one point from the differences of
-//             consecutive points: 1.4826 × their median absolute value / √2
-//             (the standard deviation for normal noise, untouched by a few
-//             outliers and by slow changes of the light); 0 with fewer than
-//             2 points
+//             consecutive points: their rms / √2, leaving out those beyond
+//             5 times 1.4826 × their median absolute value (the standard
+//             deviation for normal noise, untouched by a few outliers and by
+//             slow changes of the light); 0 with fewer than 2 points
 double pointToPointScatter(std::span<const TimedPoint> points);
 
 // The search for the eclipse in one light curve.
