@@ -76,12 +76,14 @@ void addOptions(CLI::App& app, CommandLine& c) {
   app.add_option("--filter", c.filter, "time only the sections of this filter (B, V, Hn, ...)")->excludes(table);
   app.add_option("--window", c.window, "time exactly the points from FROM to TO (the input's times)")
       ->expected(2)
+      ->allow_extra_args(false)
       ->type_name("FROM TO")
       ->check(kFiniteNumber);
   app.add_option("--nfold", c.nfold, "reflection points: odd, at least 3")->capture_default_str();
   app.add_option("--rms", c.rms, "the flux error of one point")->check(kFiniteNumber);
   app.add_option("--ephemeris", c.ephemeris, "a primary minimum (BJD_TDB) and the period (days), for O-C")
       ->expected(2)
+      ->allow_extra_args(false)
       ->type_name("T0 P")
       ->check(kFiniteNumber);
   app.add_option("--format", c.format, "text or ecsv")->check(CLI::IsMember({"text", "ecsv"}))->capture_default_str();
