@@ -1,0 +1,94 @@
+// The night's description: where the photometer stood, who observed, and
+// which star each star number of the photometer was.  The tools that turn a
+// report's hours into publishable times (redexport, the eclipse timer) read
+// it from a TOML file, by default photred.toml beside the report:
+//
+//   [site]      name, latitude, longitude (degrees, north and east positive),
+//               height (metres, WGS84); utc_offset (hours, the zone of the
+//               civil date, for sidereal reports); dut1 (UT1-UTC, seconds)
+//   [observer]  code (the AAVSO observer code)
+//   [stars.N]   name, ra, dec (ICRS; "16:34:20.3" / "+57:09:44" or degrees),
+//               magnitudes = { V = 8.91, ... } (standard magnitudes, optional)
+//
+// Every fault of the file is a ConfigError that names the file, the line and
+// column, and the key, so that the observer can go straight to it.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace photred::astro {
+
+// A place in the description's text; both count from 1.
+struct SourcePosition {
+  long line = 1;
+  long column = 1;
+};
+
+struct Site {
+  std::string name;
+  double latitude = 0;   // degrees, geodetic (WGS84), north positive
+  double longitude = 0;  // degrees, east positive
+  double height = 0;     // metres above the WGS84 ellipsoid
+  std::optional<double> utcOffset;  // hours: civil zone time minus UTC, for sidereal reports
+  double dut1 = 0;                  // seconds, UT1 - UTC
+  SourcePosition position;          // of the [site] table
+};
+
+struct StarEntry {
+  int number = 0;  // the photometer's star number, 0..255
+  std::string name;
+  double ra = 0;   // radians, ICRS right ascension
+  double dec = 0;  // radians, ICRS declination
+  // Standard magnitudes (mag) by filter name as photred spells it ("V", "u", "Hn").
+  std::map<std::string, double, std::less<>> magnitudes;
+  SourcePosition position;      // of the star's table
+  SourcePosition namePosition;  // of its name's value
+};
+
+struct NightDescription {
+  std::string fileName;  // as named when read
+  Site site;
+  std::string observerCode;
+  SourcePosition observerCodePosition;  // of its value
+  std::map<int, StarEntry> stars;  // by star number
+  SourcePosition starsPosition;    // of the [stars] table
+};
+
+// What is wrong with a description, and where.
+struct ConfigError {
+  std::string fileName;
+  SourcePosition position;
+  std::string key;     // dotted, "stars.15.ra"; empty for a fault of the TOML syntax
+  std::string reason;  // reads on after the key
+};
+
+// The error as one line: "FILE:LINE:COLUMN: KEY: REASON".
+std::string describe(const ConfigError& error);
+
+// Parses a description.
+// Given:    text      the TOML text
+//           fileName  the name to report it under
+// Returned: the description; angles in radians, as the fields say
+// Throws:   ConfigError for a syntax error, a missing or unknown key, a value
+//           of the wrong kind or out of range
+NightDescription parseNightDescription(std::string_view text, std::string_view fileName);
+
+// Reads and parses the description in the file `fileName` through the
+// checked file layer (a file that cannot be read ends the run with the fatal
+// input/output error report).  Throws ConfigError as parseNightDescription.
+NightDescription readNightDescription(std::string_view fileName);
+
+// The description a report uses when none is named: photred.toml in the
+// report's folder, else photred.toml in the working folder.
+// Given:    reportName  the report's file name
+// Returned: the name of the first of the two that exists; empty if neither
+std::string defaultDescriptionFor(std::string_view reportName);
+
+// The entry of star `number`.
+// Throws:   ConfigError at the [stars] table, key "stars.N", when there is none
+const StarEntry& starEntry(const NightDescription& night, int number);
+
+}  // namespace photred::astro

@@ -1,0 +1,302 @@
+// The export formats.  ECSV and CSV share their columns and rows; the AAVSO
+// format has its own fields, each checked against the format's limits.
+#include "export_formats.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "common/tables.h"
+#include "report/report_format.h"
+
+namespace photred::redexport {
+namespace {
+
+constexpr double kDegreesPerRadian = 57.295779513082320877;
+
+// A finite value fixed-point with `decimals` decimals, never "-0.000".
+std::string fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string s = text;
+  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+std::string julianText(const astro::JulianDate& date, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*Lf", decimals, astro::julianDays(date));
+  return text;
+}
+
+std::string optionalFixed(const std::optional<double>& value, int decimals) {
+  return value ? fixed(*value, decimals) : "";
+}
+
+// ---- ECSV and CSV -------------------------------------------------------
+
+struct Column {
+  const char* name;
+  const char* datatype;
+  const char* unit;  // empty: none
+  const char* description;
+};
+
+constexpr Column kColumns[] = {
+    {"section", "int64", "", "section of the report, from 1"},
+    {"filter", "string", "", "filter of the section, as photred names it"},
+    {"line", "int64", "", "running number of the line in its section"},
+    {"hours", "float64", "h",
+     "middle of the integration in hours of the report's clock (solar zone time or local mean sidereal time), "
+     "24 more after midnight"},
+    {"JD_UTC", "float64", "d", "Julian date of the middle of the integration; time scale UTC"},
+    {"HJD_UTC", "float64", "d",
+     "heliocentric Julian date of the middle of the integration, along the main star; time scale UTC"},
+    {"BJD_TDB", "float64", "d",
+     "barycentric Julian date of the middle of the integration, along the main star; time scale TDB"},
+    {"ratio", "float64", "", "main star's rate over the comparison star's, as the report has it; empty for UNDEFINED"},
+    {"delta_mag", "float64", "mag", "-2.5 log10(ratio): main star minus comparison star; empty where ratio <= 0"},
+    {"delta_mag_err", "float64", "mag",
+     "the section's point-to-point scatter of delta_mag: 1.4826 median|successive differences| / sqrt(2)"},
+    {"airmass_main", "float64", "", "airmass of the main star (Hardie), empty below 3 degrees of altitude"},
+    {"airmass_comparison", "float64", "", "airmass of the comparison star (Hardie), empty below 3 degrees"},
+};
+
+// A YAML double-quoted string; a control character (only a file name on the
+// command line can hold one) as its \x escape.
+std::string quoted(std::string_view text) {
+  std::string q = "\"";
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      q += escape;
+      continue;
+    }
+    if (c == '"' || c == '\\') q += '\\';
+    q += c;
+  }
+  return q + "\"";
+}
+
+std::string number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+void writeColumnNames(std::ostream& out) {
+  const char* separator = "";
+  for (const Column& c : kColumns) {
+    out << separator << c.name;
+    separator = ",";
+  }
+  out << "\n";
+}
+
+void writeRows(std::ostream& out, const ExportTable& table) {
+  for (const ExportSection& s : table.sections) {
+    const ReportSection& section = *s.section;
+    std::string lead = std::to_string(s.number) + "," + std::string(FilterNames[section.header.filter]) + ",";
+    std::string error = optionalFixed(s.deltaMagnitudeError, 5);
+    for (std::size_t i = 0; i < section.lines.size(); ++i) {
+      const ReportDataLine& line = section.lines[i];
+      const astro::LineTimes& t = s.times[i];
+      out << lead << line.count << "," << line.hoursText << "," << julianText(t.utc, 10) << ","
+          << julianText(t.hjdUtc, 10) << "," << julianText(t.bjdTdb, 10) << "," << (line.defined ? line.valueText : "")
+          << "," << optionalFixed(s.deltaMagnitudes[i], 5) << "," << (s.deltaMagnitudes[i] ? error : "") << ","
+          << optionalFixed(t.mainAirmass, 4) << "," << optionalFixed(t.comparisonAirmass, 4) << "\n";
+    }
+  }
+}
+
+// The two header lines of every section, as photred wrote them.
+void writeHeaderLines(std::ostream& out, const ExportTable& table) {
+  out << "# - report_header:" << (table.report->sections.empty() ? " []\n" : "\n");
+  for (const ReportSection& section : table.report->sections) {
+    const ReportHeader& h = section.header;
+    ReportLine dateLine, starsLine;
+    buildDateLine(dateLine, NightHeader{h.dateText, h.zone, h.solarTime});
+    buildStarsLine(starsLine, h.mainStar, h.comparisonStar, h.filter);
+    out << "#   - " << quoted(dateLine.view()) << "\n#   - " << quoted(starsLine.view()) << "\n";
+  }
+}
+
+void writeSite(std::ostream& out, const astro::Site& site) {
+  out << "# - site: {name: " << quoted(site.name) << ", latitude_deg: " << number(site.latitude)
+      << ", longitude_deg: " << number(site.longitude) << ", height_m: " << number(site.height);
+  if (site.utcOffset) out << ", utc_offset_h: " << number(*site.utcOffset);
+  out << ", dut1_s: " << number(site.dut1) << ", ellipsoid: WGS84}\n";
+}
+
+void writeStars(std::ostream& out, const ExportTable& table) {
+  out << "# - stars:" << (table.report->sections.empty() ? " []\n" : "\n");
+  std::set<int> written;
+  auto writeStar = [&](int starNumber, const char* role) {
+    if (!written.insert(starNumber).second) return;
+    const astro::StarEntry& star = astro::starEntry(*table.night, starNumber);
+    out << "#   - {number: " << starNumber << ", role: " << role << ", name: " << quoted(star.name)
+        << ", ra_deg: " << number(star.ra * kDegreesPerRadian) << ", dec_deg: " << number(star.dec * kDegreesPerRadian)
+        << ", frame: ICRS";
+    if (!star.magnitudes.empty()) {
+      out << ", magnitudes: {";
+      const char* separator = "";
+      for (const auto& [filter, magnitude] : star.magnitudes) {
+        out << separator << quoted(filter) << ": " << number(magnitude);
+        separator = ", ";
+      }
+      out << "}";
+    }
+    out << "}\n";
+  };
+  for (const ReportSection& section : table.report->sections) {
+    writeStar(section.header.mainStar, "main");
+    writeStar(section.header.comparisonStar, "comparison");
+  }
+}
+
+// ---- AAVSO ---------------------------------------------------------------
+
+constexpr std::size_t kStarIdLimit = 30;
+constexpr std::size_t kDateLimit = 16;
+constexpr std::size_t kMagnitudeLimit = 8;
+constexpr std::size_t kErrorLimit = 6;
+constexpr std::size_t kComparisonNameLimit = 20;
+constexpr std::size_t kAirmassLimit = 7;
+constexpr std::size_t kObserverCodeLimit = 255;  // the format sets none; a line of the header
+constexpr int kDateDecimals = 6;  // 0.09 s
+
+// The value with as many of `decimals` decimals (at least 1) as fit in
+// `limit` characters; none if it does not fit with one.
+std::optional<std::string> fitted(double value, int decimals, std::size_t limit) {
+  for (int d = decimals; d >= 1; --d) {
+    std::string text = fixed(value, d);
+    if (text.size() <= limit) return text;
+  }
+  return std::nullopt;
+}
+
+std::string fittedOrNa(const std::optional<double>& value, int decimals, std::size_t limit) {
+  if (!value) return "na";
+  return fitted(*value, decimals, limit).value_or("na");
+}
+
+// A text the AAVSO's comma-delimited file can hold: printable ASCII, no
+// comma, at most `limit` characters.
+void checkAavsoText(const astro::NightDescription& night, const std::string& text, std::size_t limit,
+                    astro::SourcePosition where, const std::string& key, const char* field) {
+  auto fail = [&](const std::string& why) {
+    throw astro::ConfigError{night.fileName, where, key, why + " (the AAVSO's " + field + ")"};
+  };
+  if (text.size() > limit) fail("longer than " + std::to_string(limit) + " characters");
+  for (unsigned char c : text) {
+    if (c < 0x20 || c > 0x7E) fail("not printable ASCII");
+    if (c == ',') fail("holds a comma, the file's delimiter");
+  }
+}
+
+struct LeftOut {
+  long undefined = 0;
+  long noMagnitude = 0;
+};
+
+void writeAavsoSection(std::ostream& out, const ExportSection& s, const astro::NightDescription& night,
+                       std::string_view filterCode, AavsoSummary& summary, LeftOut& leftOut) {
+  const ReportHeader& h = s.section->header;
+  const astro::StarEntry& main = astro::starEntry(night, h.mainStar);
+  const astro::StarEntry& comparison = astro::starEntry(night, h.comparisonStar);
+  checkAavsoText(night, main.name, kStarIdLimit, main.namePosition, "stars." + std::to_string(main.number) + ".name",
+                 "STARID");
+  checkAavsoText(night, comparison.name, kComparisonNameLimit, comparison.namePosition,
+                 "stars." + std::to_string(comparison.number) + ".name", "CNAME");
+  auto standard = comparison.magnitudes.find(FilterNames[h.filter]);
+  bool isStandard = standard != comparison.magnitudes.end();
+  std::string error = fittedOrNa(s.deltaMagnitudeError, 4, kErrorLimit);
+  for (std::size_t i = 0; i < s.section->lines.size(); ++i) {
+    const ReportDataLine& line = s.section->lines[i];
+    const std::optional<double>& delta = s.deltaMagnitudes[i];
+    if (!line.defined) {
+      ++leftOut.undefined;
+      continue;
+    }
+    std::optional<std::string> magnitude;
+    if (delta) magnitude = fitted(isStandard ? *delta + standard->second : *delta, 4, kMagnitudeLimit);
+    std::string date = julianText(s.times[i].hjdUtc, kDateDecimals);
+    if (!magnitude || date.size() > kDateLimit) {
+      ++leftOut.noMagnitude;
+      continue;
+    }
+    out << main.name << "," << date << "," << *magnitude << "," << error << "," << filterCode << ",NO,"
+        << (isStandard ? "STD" : "DIF") << "," << comparison.name << ",na,na,na,"
+        << fittedOrNa(s.times[i].mainAirmass, 4, kAirmassLimit) << ",na,na,na\n";
+    ++summary.written;
+  }
+}
+
+}  // namespace
+
+void writeEcsv(std::ostream& out, const ExportTable& table, std::string_view software) {
+  out << "# %ECSV 1.0\n# ---\n# delimiter: ','\n# datatype:\n";
+  for (const Column& c : kColumns) {
+    out << "# - {name: " << c.name;
+    if (c.unit[0] != '\0') out << ", unit: " << c.unit;
+    out << ", datatype: " << c.datatype << ", description: " << quoted(c.description) << "}\n";
+  }
+  out << "# meta: !!omap\n";
+  out << "# - {software: " << quoted(software) << "}\n";
+  out << "# - {report: " << quoted(table.reportName) << "}\n";
+  writeHeaderLines(out, table);
+  writeSite(out, table.night->site);
+  out << "# - {observer_code: " << quoted(table.night->observerCode) << "}\n";
+  writeStars(out, table);
+  out << "# - {times: " << quoted("middle of each integration; JD_UTC from the report's date, clock and zone; HJD_UTC "
+                                  "and BJD_TDB with the light travel time along the main star (ERFA)")
+      << "}\n";
+  out << "# schema: astropy-2.0\n";
+  writeColumnNames(out);
+  writeRows(out, table);
+}
+
+void writeCsv(std::ostream& out, const ExportTable& table) {
+  writeColumnNames(out);
+  writeRows(out, table);
+}
+
+std::optional<std::string_view> aavsoFilterCode(int filter) {
+  static constexpr std::string_view kCodes[kFilterCount] = {"",   "U",     "B",     "V",   "R",   "I",   "",   "",
+                                                            "",   "",      "STHBN", "STHBW", "STU", "STV", "STB", "STY"};
+  if (filter < 0 || filter >= kFilterCount || kCodes[filter].empty()) return std::nullopt;
+  return kCodes[filter];
+}
+
+AavsoSummary writeAavso(std::ostream& out, const ExportTable& table, std::string_view software,
+                        astro::Warnings& warnings) {
+  const astro::NightDescription& night = *table.night;
+  checkAavsoText(night, night.observerCode, kObserverCodeLimit, night.observerCodePosition, "observer.code", "OBSCODE");
+  out << "#TYPE=Extended\n#OBSCODE=" << night.observerCode << "\n#SOFTWARE=" << software
+      << "\n#DELIM=,\n#DATE=HJD\n#OBSTYPE=PEP\n"
+      << "#STARID,DATE,MAGNITUDE,MAGERR,FILTER,TRANS,MTYPE,CNAME,CMAG,KNAME,KMAG,AIRMASS,GROUP,CHART,NOTES\n";
+  AavsoSummary summary;
+  LeftOut leftOut;
+  for (const ExportSection& s : table.sections) {
+    int filter = s.section->header.filter;
+    std::optional<std::string_view> code = aavsoFilterCode(filter);
+    if (!code) {
+      ++summary.refusedSections;
+      astro::warn(warnings, "section " + std::to_string(s.number) + " (filter " + std::string(FilterNames[filter]) +
+                                ") is left out: the AAVSO has no code for filter " + std::string(FilterNames[filter]));
+      continue;
+    }
+    writeAavsoSection(out, s, night, *code, summary, leftOut);
+  }
+  if (leftOut.undefined > 0)
+    astro::warn(warnings, std::to_string(leftOut.undefined) + " UNDEFINED lines are left out of the AAVSO file");
+  if (leftOut.noMagnitude > 0)
+    astro::warn(warnings, std::to_string(leftOut.noMagnitude) +
+                              " lines with a ratio not above 0 (no magnitude) are left out of the AAVSO file");
+  return summary;
+}
+
+}  // namespace photred::redexport

@@ -1,0 +1,63 @@
+// The export's table: instants from photred_astro, magnitude differences and
+// their point-to-point scatter.
+#include "export_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace photred::redexport {
+namespace {
+
+constexpr std::size_t kFewestPointsForError = 5;
+constexpr double kGaussianMadScale = 1.4826;  // standard deviation over median absolute deviation
+
+double median(std::vector<double> values) {
+  std::size_t middle = values.size() / 2;
+  std::nth_element(values.begin(), values.begin() + static_cast<long>(middle), values.end());
+  double upper = values[middle];
+  if (values.size() % 2 == 1) return upper;
+  double lower = *std::max_element(values.begin(), values.begin() + static_cast<long>(middle));
+  return (lower + upper) / 2;
+}
+
+}  // namespace
+
+std::optional<double> deltaMagnitude(const ReportDataLine& line) {
+  if (!line.defined || !(line.value > 0)) return std::nullopt;
+  return static_cast<double>(-2.5L * std::log10(line.value));
+}
+
+std::optional<double> pointToPointError(const std::vector<std::optional<double>>& values) {
+  std::vector<double> steps;
+  std::optional<double> previous;
+  std::size_t points = 0;
+  for (const auto& value : values) {
+    if (!value) continue;
+    ++points;
+    if (previous) steps.push_back(std::fabs(*value - *previous));
+    previous = value;
+  }
+  if (points < kFewestPointsForError) return std::nullopt;
+  return kGaussianMadScale * median(std::move(steps)) / std::sqrt(2.0);
+}
+
+ExportTable buildExport(const Report& report, const astro::NightDescription& night, const std::string& reportName,
+                        astro::Warnings& warnings) {
+  ExportTable table;
+  table.reportName = reportName;
+  table.report = &report;
+  table.night = &night;
+  int number = 0;
+  for (const ReportSection& section : report.sections) {
+    ExportSection out;
+    out.number = ++number;
+    out.section = &section;
+    out.times = astro::lineTimes(section, night, warnings);
+    for (const ReportDataLine& line : section.lines) out.deltaMagnitudes.push_back(deltaMagnitude(line));
+    out.deltaMagnitudeError = pointToPointError(out.deltaMagnitudes);
+    table.sections.push_back(std::move(out));
+  }
+  return table;
+}
+
+}  // namespace photred::redexport
