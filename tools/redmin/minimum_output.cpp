@@ -21,6 +21,14 @@ std::string significant(double value) {
   return text;
 }
 
+// A number the user gave, in its shortest form that reads back the same
+// to 15 digits.
+std::string asGiven(double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
 std::string unitOf(const TimeScale& scale) { return scale.inHours ? "h" : "d"; }
 double shown(double days, const TimeScale& scale) { return scale.inHours ? days * 24 : days; }
 
@@ -180,8 +188,8 @@ std::string textOf(const std::vector<TimedCurve>& curves, const OutputContext& c
                      ": times of minimum by Kwee & van Woerden (1956), reliable errors after Deeg (2021)\n";
   text += "# input " + context.input + ": times " + context.scale.name + ", " + context.scale.source + "\n";
   if (context.ephemeris) {
-    text += "# ephemeris T0 " + fixedText(context.ephemeris->t0, kTimeDecimals) + " " + ephemerisScale(context) +
-            ", P " + fixedText(context.ephemeris->period, 8) + " d\n";
+    text += "# ephemeris T0 " + asGiven(context.ephemeris->t0) + " " + ephemerisScale(context) + ", P " +
+            asGiven(context.ephemeris->period) + " d\n";
   }
   for (const TimedCurve& c : curves) text += textLine(c, context);
   return text;
@@ -202,9 +210,9 @@ std::string ecsvOf(const std::vector<TimedCurve>& curves, const OutputContext& c
   text += "# - {time_scale: " + yamlQuoted(context.scale.name) + "}\n";
   text += "# - {time_source: " + yamlQuoted(context.scale.source) + "}\n";
   if (context.ephemeris) {
-    text += "# - {ephemeris_t0: " + fixedText(context.ephemeris->t0, kEcsvTimeDecimals) + "}\n";
+    text += "# - {ephemeris_t0: " + asGiven(context.ephemeris->t0) + "}\n";
     text += "# - {ephemeris_t0_scale: " + yamlQuoted(ephemerisScale(context)) + "}\n";
-    text += "# - {ephemeris_period_d: " + fixedText(context.ephemeris->period, 12) + "}\n";
+    text += "# - {ephemeris_period_d: " + asGiven(context.ephemeris->period) + "}\n";
   }
   std::vector<std::string> notTimed;
   for (const TimedCurve& c : curves) {

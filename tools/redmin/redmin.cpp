@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/night_description.h"
 #include "common/tables.h"
 #include "minimum_output.h"
 #include "minimum_svg.h"
@@ -135,7 +136,9 @@ void checkOutputs(const CommandLine& c, const JobOptions& job) {
   for (const auto& [option, name] : outputs) {
     if (name->empty() || *name == "-") continue;
     if (sameFile(*name, input)) throw Usage{std::string(option) + " " + *name + " names the input; it is left as it is"};
-    if (!job.config.empty() && sameFile(*name, job.config)) {
+    const std::string description =
+        job.config.empty() && !job.report.empty() ? astro::defaultDescriptionFor(job.report) : job.config;
+    if (!description.empty() && sameFile(*name, description)) {
       throw Usage{std::string(option) + " " + *name + " names the night's description; it is left as it is"};
     }
   }

@@ -3,6 +3,8 @@
 // as given.
 #include "redmin_job.h"
 
+#include <optional>
+
 #include "common/tables.h"
 #include "report/report_reader.h"
 #include "report_curves.h"
@@ -36,32 +38,51 @@ JobResult timeTable(const JobOptions& options) {
   return job;
 }
 
-JobResult timeReport(const JobOptions& options) {
+// The night's description named, or found beside the report or in the
+// working folder; none when there is none.
+std::optional<astro::NightDescription> descriptionFor(const JobOptions& options) {
+  const std::string name = options.config.empty() ? astro::defaultDescriptionFor(options.report) : options.config;
+  if (name.empty()) return std::nullopt;
+  return astro::readNightDescription(name);
+}
+
+JobResult timeSections(const JobOptions& options, const Report& report,
+                       const std::optional<astro::NightDescription>& night) {
   JobResult job;
-  Report report;
-  try {
-    report = readReportFile(options.report);
-  } catch (const ReportFormatError& e) {
-    throw InputError{options.report + " is not a photred report: line " + std::to_string(e.line) + ": " + e.reason};
-  }
-  job.context.scale = {kReportHoursScale, true, kNoDescription};
+  job.context.scale = night ? TimeScale{kBarycentricScale, false, "from the night's description " + night->fileName}
+                            : TimeScale{kReportHoursScale, true, kNoDescription};
   job.context.fluxName = "main / comparison";
+  astro::Warnings warnings;
   bool anySection = false;
   for (const ReportSection& section : report.sections) {
     const std::string filter(FilterNames[section.header.filter]);
     if (!options.filter.empty() && filter != options.filter) continue;
     anySection = true;
-    const SectionTimes times = reportHoursOf(section);
-    const std::vector<TimedPoint> curve = curveOf(section, times.days);
-    job.curves.push_back({std::to_string(section.header.mainStar), filter,
-                          timeMinimum(curve, inDays(options.request, job.context.scale))});
+    const SectionTimes times = night ? bjdTdbOf(section, *night, warnings) : reportHoursOf(section);
+    const std::string star = night ? printable(astro::starEntry(*night, section.header.mainStar).name)
+                                   : std::to_string(section.header.mainStar);
+    job.curves.push_back({star, filter, timeMinimum(curveOf(section, times.days), inDays(options.request, job.context.scale))});
   }
   if (!anySection) {
     throw InputError{options.report + (options.filter.empty() ? " holds no section"
                                                               : " holds no section of filter " + options.filter)};
   }
-  job.context.ephemerisApplies = job.context.scale.name == "BJD_TDB";
+  job.warnings = warnings.messages;
+  job.context.ephemerisApplies = night.has_value();
   return job;
+}
+
+JobResult timeReport(const JobOptions& options) {
+  try {
+    const Report report = readReportFile(options.report);
+    return timeSections(options, report, descriptionFor(options));
+  } catch (const ReportFormatError& e) {
+    throw InputError{options.report + " is not a photred report: line " + std::to_string(e.line) + ": " + e.reason};
+  } catch (const astro::ConfigError& e) {
+    throw InputError{astro::describe(e)};
+  } catch (const astro::TimeError& e) {
+    throw InputError{options.report + ": line " + std::to_string(e.line) + ": " + e.reason};
+  }
 }
 
 }  // namespace

@@ -13,6 +13,15 @@ SectionTimes reportHoursOf(const ReportSection& section) {
   return times;
 }
 
+SectionTimes bjdTdbOf(const ReportSection& section, const astro::NightDescription& night, astro::Warnings& warnings) {
+  SectionTimes times;
+  times.scale = kBarycentricScale;
+  for (const astro::LineTimes& line : astro::lineTimes(section, night, warnings)) {
+    times.days.push_back(static_cast<double>(astro::julianDays(line.bjdTdb)));
+  }
+  return times;
+}
+
 std::vector<TimedPoint> curveOf(const ReportSection& section, std::span<const double> days) {
   std::vector<TimedPoint> points;
   for (std::size_t k = 0; k < section.lines.size() && k < days.size(); ++k) {

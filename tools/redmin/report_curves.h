@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "astro/line_times.h"
+#include "astro/night_description.h"
 #include "light_curve.h"
 #include "report/report_reader.h"
 
 namespace photred::minimum {
 
 inline constexpr const char* kReportHoursScale = "report hours";
+inline constexpr const char* kBarycentricScale = "BJD_TDB";
 
 // The times of one section's lines.
 struct SectionTimes {
@@ -27,6 +30,18 @@ struct SectionTimes {
 //   Returned: its times as the report has them: the hours / 24 as days,
 //             scale kReportHoursScale, written in hours
 SectionTimes reportHoursOf(const ReportSection& section);
+
+// bjdTdbOf
+//   Given:    section   a section of a report
+//             night     the night's description
+//             warnings  where the conversion's warnings go (a date past the
+//                       leap-second table)
+//   Returned: its times as BJD_TDB (days), by the export's conversion
+//             (astro::lineTimes), scale kBarycentricScale, written in days
+//   Throws:   astro::ConfigError for a star without an entry, or a sidereal
+//             report whose site has no utc_offset; astro::TimeError for a
+//             line whose instant cannot be had
+SectionTimes bjdTdbOf(const ReportSection& section, const astro::NightDescription& night, astro::Warnings& warnings);
 
 // curveOf
 //   Given:    section  a section of a report

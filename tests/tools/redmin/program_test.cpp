@@ -102,6 +102,42 @@ TEST(BundledNight, EachFilterIsTimedAtTheInjectedMinimum) {
   }
 }
 
+// The injected minimum, 22:30 of the night's clock (zone UT+1) on 12 March
+// 1996, as BJD_TDB at the site and for the star of examples/photred.toml:
+// astropy 5.2's Time('1996-03-12 21:30:00', scale='utc', location=site).tdb
+// plus its light_travel_time(star, 'barycentric').
+constexpr double kInjectedMinimumBjdTdb = 2450155.40053518;
+
+TEST(BundledNight, WithItsDescriptionEachFilterIsTimedInBjdTdb) {
+  test::TempDir dir;
+  reduceBundledNight();
+  writeText("photred.toml", readText(sourcePath("examples/photred.toml")));
+  const ChildRun run = redmin({"--ephemeris", "2450000.1", "0.8", "night.red"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("times BJD_TDB, from the night's description photred.toml"), std::string::npos) << run.out;
+  const std::vector<std::string> lines = linesStarting(run.out, "star PHOTRED-EX-12  filter ");
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  for (const std::string& line : lines) {
+    EXPECT_LT(std::fabs(numberAfter(line, "T0") - kInjectedMinimumBjdTdb) * 86400, 60) << line;
+    EXPECT_NE(line.find(" BJD_TDB  error"), std::string::npos) << line;
+    // (2450155.40054 - 2450000.1) / 0.8 = 194.13: epoch 194, a primary.
+    EXPECT_NE(line.find("  E 194 p  O-C "), std::string::npos) << line;
+  }
+  // The description named with --config, from elsewhere, gives the same.
+  ASSERT_EQ(std::rename("photred.toml", "site.toml"), 0);
+  const ChildRun named = redmin({"--config", "site.toml", "--ephemeris", "2450000.1", "0.8", "night.red"});
+  EXPECT_EQ(linesStarting(named.out, "star "), lines);
+  const ChildRun missing = redmin({"--config", "absent.toml", "night.red"});
+  EXPECT_NE(missing.status, 0);
+  EXPECT_NE(missing.err.find("absent.toml"), std::string::npos) << missing.err;
+  writeText("bad.toml", readText("site.toml") + "\n[stars.12.extra]\n");
+  const ChildRun bad = redmin({"--config", "bad.toml", "night.red"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err.rfind("redmin: bad.toml:", 0), 0u) << bad.err;
+  const ChildRun over = redmin({"--config", "site.toml", "-o", "site.toml", "night.red"});
+  EXPECT_EQ(over.status, 2) << "the description is never overwritten";
+}
+
 TEST(BundledNight, TheEcsvIsReadByAstropyWithItsUnits) {
   const std::string python = "/usr/bin/python3";
   if (std::system((python + " -c 'import astropy' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no astropy";
