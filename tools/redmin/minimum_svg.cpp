@@ -6,21 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "svg_chart.h"
 
 namespace photred::minimum {
 namespace {
 
-using svg::Axis;
-using svg::axisOver;
-using svg::coordinate;
-using svg::escaped;
-using svg::Frame;
-using svg::place;
+using namespace photred::svg;  // the chart pieces: Axis, Frame, axisOver, place, coordinate, escaped
 
 constexpr int kWidth = 960;
-constexpr int kLightHeight = 340;   // the light curve's panel
+constexpr int kLightHeight = 340;   // the light curve's panel, without its warnings
+constexpr int kWarningLine = 14;    // pixels per line of warnings above the light curve
 constexpr int kSumHeight = 300;     // the S values' panel
 constexpr int kNoteHeight = 40;     // a light curve not timed
 constexpr int kLeft = 96, kRight = 24, kTop = 60, kBottom = 52;  // margins of a plot area, pixels
@@ -62,11 +59,18 @@ void drawCircles(std::string& svg, const char* cls, const char* style, const Fra
   svg += "</g>\n";
 }
 
-void title(std::string& svg, long double top, const std::string& heading, const std::string& note) {
+// The heading, the note beneath it and one line per warning.
+void title(std::string& svg, long double top, const std::string& heading, const std::string& note,
+           const std::vector<std::string>& warnings) {
   svg += "<text class=\"title\" x=\"" + coordinate(kLeft) + "\" y=\"" + coordinate(top + 24) +
          "\" font-size=\"15\" font-weight=\"bold\">" + escaped(heading) + "</text>\n";
   svg += "<text class=\"note\" x=\"" + coordinate(kLeft) + "\" y=\"" + coordinate(top + 42) +
          "\" font-size=\"12\" fill=\"#555555\">" + escaped(note) + "</text>\n";
+  for (std::size_t k = 0; k < warnings.size(); ++k) {
+    svg += "<text class=\"warning\" x=\"" + coordinate(kLeft) + "\" y=\"" +
+           coordinate(top + 42 + kWarningLine * static_cast<long double>(k + 1)) +
+           "\" font-size=\"11\" fill=\"#c0392b\">" + escaped("warning: " + warnings[k]) + "</text>\n";
+  }
 }
 
 std::string headingOf(const TimedCurve& c, const OutputContext& context) {
@@ -84,14 +88,17 @@ std::string noteOf(const TimedCurve& c) {
                                        : std::to_string(m.timing.points.size()) + " points";
   note += dot + "Z " + std::to_string(m.fit.pairs) + dot + "rms " + fixedText(m.rms, 5) + " (" +
           std::string(rmsSourceText(m.rmsSource)) + ")";
-  for (const std::string& w : m.warnings) note += dot + w;
   return note;
+}
+
+long double lightHeight(const MinimumTiming& m) {
+  return kLightHeight + kWarningLine * static_cast<long double>(m.warnings.size());
 }
 
 void drawLightPanel(std::string& svg, const TimedCurve& c, const OutputContext& context, long double top) {
   const MinimumTiming& m = c.timing;
   const double t0 = m.fit.t0;
-  Frame f{kLeft, kWidth - kRight, top + kTop, top + kLightHeight - kBottom};
+  Frame f{kLeft, kWidth - kRight, top + kTop + lightHeight(m) - kLightHeight, top + lightHeight(m) - kBottom};
   long double xLo = minutesFrom(m.windowPoints.front().time, t0), xHi = minutesFrom(m.windowPoints.back().time, t0);
   long double yLo = m.windowPoints.front().flux, yHi = yLo;
   for (const TimedPoint& p : m.windowPoints) {
@@ -101,8 +108,8 @@ void drawLightPanel(std::string& svg, const TimedCurve& c, const OutputContext& 
   const Axis x = axisOver(std::fmin(xLo, -m.reliableError * kMinutesPerDay), std::fmax(xHi, m.reliableError * kMinutesPerDay));
   const Axis y = axisOver(yLo, yHi);
   svg += "<g class=\"panel light-curve\">\n";
-  title(svg, top, headingOf(c, context), noteOf(c));
-  svg::drawAxes(svg, f, x, y, "minutes from T0 (" + context.scale.name + ")", context.fluxName);
+  title(svg, top, headingOf(c, context), noteOf(c), m.warnings);
+  drawAxes(svg, f, x, y, "minutes from T0 (" + context.scale.name + ")", context.fluxName);
   if (m.timing.averaged) {
     drawCircles(svg, "points", "fill=\"#aaaaaa\"", f, x, y, m.windowPoints, t0, 1.6);
     drawCircles(svg, "normal-points", "fill=\"#1f4fb4\"", f, x, y, m.timing.points, t0, 3.2);
@@ -135,7 +142,7 @@ void drawSumPanel(std::string& svg, const TimedCurve& c, long double top) {
   const Axis x = axisOver(xLo, xHi);
   const Axis y = axisOver(yLo, yHi);
   svg += "<g class=\"panel reflections-panel\">\n";
-  svg::drawAxes(svg, f, x, y, "minutes from T0: the reflection times", "S (sum of squared differences)");
+  drawAxes(svg, f, x, y, "minutes from T0: the reflection times", "S (sum of squared differences)");
   std::string path;
   for (int k = 0; k <= kParabolaSteps; ++k) {
     const long double minutes = x.lo + (x.hi - x.lo) * k / kParabolaSteps;
@@ -158,12 +165,11 @@ void drawSumPanel(std::string& svg, const TimedCurve& c, long double top) {
 }  // namespace
 
 std::string plotMinima(const std::vector<TimedCurve>& curves, const OutputContext& context) {
-  int height = kNoteHeight;
-  for (const TimedCurve& c : curves) height += c.timing.timed ? kLightHeight + kSumHeight : kNoteHeight;
-  std::string svg = svg::documentStart(kWidth, height, "redmin: " + context.input);
+  long double height = kNoteHeight;
+  for (const TimedCurve& c : curves) height += c.timing.timed ? lightHeight(c.timing) + kSumHeight : kNoteHeight;
+  std::string svg = documentStart(kWidth, static_cast<int>(height), "redmin: " + context.input);
   svg += "<text class=\"note\" x=\"" + coordinate(kLeft) + "\" y=\"26\" font-size=\"13\">" +
-         escaped(context.input + ": times of minimum (Kwee & van Woerden, reliable errors after Deeg 2021); times " +
-                 context.scale.name + ", " + context.scale.source) +
+         escaped(context.input + ": times " + context.scale.name + ", " + context.scale.source) +
          "</text>\n";
   long double top = kNoteHeight;
   for (const TimedCurve& c : curves) {
@@ -175,8 +181,8 @@ std::string plotMinima(const std::vector<TimedCurve>& curves, const OutputContex
       continue;
     }
     drawLightPanel(svg, c, context, top);
-    drawSumPanel(svg, c, top + kLightHeight);
-    top += kLightHeight + kSumHeight;
+    drawSumPanel(svg, c, top + lightHeight(c.timing));
+    top += lightHeight(c.timing) + kSumHeight;
   }
   svg += "</svg>\n";
   return svg;

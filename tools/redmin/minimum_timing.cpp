@@ -108,8 +108,7 @@ void noteExcessS(MinimumTiming& m) {
   char ratio[32];
   std::snprintf(ratio, sizeof ratio, "%.1f", m.fit.classicalError / m.reliableError);
   m.warnings.push_back(std::string("the classical error is ") + ratio +
-                       " times the reliable one: the S values scatter more than the rms explains, and T0 may be off by "
-                       "more than its reliable error");
+                       " times the reliable one: T0 may be off by more than its reliable error");
 }
 
 bool allFinite(const MinimumTiming& m) {
