@@ -123,7 +123,7 @@ TEST(BundledNight, WithItsDescriptionEachFilterIsTimedInBjdTdb) {
     // (2450155.40054 - 2450000.1) / 0.8 = 194.13: epoch 194, a primary.
     EXPECT_NE(line.find("  E 194 p  O-C "), std::string::npos) << line;
   }
-  // The description named with --config, from elsewhere, gives the same.
+  // The night's description named with --config, from elsewhere, gives the same.
   ASSERT_EQ(std::rename("photred.toml", "site.toml"), 0);
   const ChildRun named = redmin({"--config", "site.toml", "--ephemeris", "2450000.1", "0.8", "night.red"});
   EXPECT_EQ(linesStarting(named.out, "star "), lines);
@@ -135,7 +135,7 @@ TEST(BundledNight, WithItsDescriptionEachFilterIsTimedInBjdTdb) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err.rfind("redmin: bad.toml:", 0), 0u) << bad.err;
   const ChildRun over = redmin({"--config", "site.toml", "-o", "site.toml", "night.red"});
-  EXPECT_EQ(over.status, 2) << "the description is never overwritten";
+  EXPECT_EQ(over.status, 2) << "the night's description is never overwritten";
 }
 
 TEST(BundledNight, TheEcsvIsReadByAstropyWithItsUnits) {
