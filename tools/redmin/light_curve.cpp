@@ -10,8 +10,8 @@
 #include <cmath>
 #include <optional>
 
+#include "entry/numbers.h"
 #include "platform/files.h"
-#include "run/input.h"
 
 namespace photred::minimum {
 namespace {
@@ -126,7 +126,12 @@ std::vector<TimedPoint> readLightCurveFile(std::string_view name, bool magnitude
   openForReading(file, name);
   std::string text;
   char buffer[8192];
-  while (std::size_t got = readBytes(file, buffer, sizeof buffer)) text.append(buffer, got);
+  try {
+    while (std::size_t got = readBytes(file, buffer, sizeof buffer)) text.append(buffer, got);
+  } catch (const FileError&) {
+    abandonFile(file);  // the read failed: that error is the one to report
+    throw;
+  }
   closeFile(file);
   return parseLightCurveTable(text, magnitudes);
 }

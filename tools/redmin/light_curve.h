@@ -42,11 +42,12 @@ std::vector<TimedPoint> parseLightCurveTable(std::string_view text, bool magnitu
 
 // readLightCurveFile
 //   Given:    name        the table's file, read through the checked file
-//                         layer (a failed read ends the run with the fatal
-//                         input/output error report)
+//                         layer
 //             magnitudes  as for parseLightCurveTable
 //   Returned: the points in time order
-//   Throws:   TableError, as parseLightCurveTable
+//   Throws:   FileError (platform/files.h) when the file cannot be opened
+//             or read; TableError, as parseLightCurveTable.  The file is
+//             closed in every case.
 std::vector<TimedPoint> readLightCurveFile(std::string_view name, bool magnitudes);
 
 }  // namespace photred::minimum

@@ -77,11 +77,11 @@ JobResult timeReport(const JobOptions& options) {
     const Report report = readReportFile(options.report);
     return timeSections(options, report, descriptionFor(options));
   } catch (const ReportFormatError& e) {
-    throw InputError{options.report + " is not a photred report: line " + std::to_string(e.line) + ": " + e.reason};
+    throw InputError{refusalText(options.report, e)};
   } catch (const astro::ConfigError& e) {
     throw InputError{astro::describe(e)};
   } catch (const astro::TimeError& e) {
-    throw InputError{options.report + ": line " + std::to_string(e.line) + ": " + e.reason};
+    throw InputError{astro::describe(e, options.report)};
   }
 }
 

@@ -41,8 +41,8 @@ struct JobResult {
 //             the input's order, and the context the outputs are written in
 //   Throws:   InputError for a table or a report that cannot be read, a
 //             description that is wrong, or a filter the report has no
-//             section of; a failed file operation ends the run with the
-//             fatal input/output error report (RunEnded)
+//             section of; FileError (platform/files.h) for a failed file
+//             operation on the input or the description
 JobResult runJob(const JobOptions& options);
 
 }  // namespace photred::minimum

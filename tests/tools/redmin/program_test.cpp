@@ -6,6 +6,7 @@
 // cannot be written).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,28 +18,20 @@
 #include "child_process.h"
 #include "night_model.h"
 #include "obs_fixture.h"
+#include "tool_runner.h"
 
 namespace photred {
 namespace {
 
 using test::ChildRun;
+using test::readText;
 using test::runChild;
+using test::writeText;
 
-std::string sourcePath(const std::string& relative) {
-  const char* dir = std::getenv("PHOTRED_SOURCE_DIR");
-  return std::string(dir != nullptr ? dir : PHOTRED_SOURCE_FOLDER) + "/" + relative;
-}
+std::string sourcePath(const std::string& relative) { return test::sourceDir() + "/" + relative; }
 
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-ChildRun redmin(const std::vector<std::string>& args) { return runChild(REDMIN_BINARY, args); }
+ChildRun redmin(const std::vector<std::string>& args) { return runChild(test::redminPath(), args); }
+ChildRun eclipsegen(const std::vector<std::string>& args) { return runChild(test::eclipsegenPath(), args); }
 
 bool commandExists(const std::string& command) {
   return std::system(("command -v " + command + " >/dev/null 2>&1").c_str()) == 0;
@@ -69,8 +62,8 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
 // The bundled night reduced as scripts/example.sh does, into night.red.
 void reduceBundledNight() {
   test::writeFileBytes("night.obs", test::readFileBytes(sourcePath("examples/night.obs")));
-  const char* photred = std::getenv("PHOTRED_BINARY");
-  ASSERT_NE(photred, nullptr) << "PHOTRED_BINARY is not set (run the tests through ctest)";
+  const std::string photred = test::photredPath();
+  ASSERT_NE(photred, "") << "PHOTRED_BINARY is not set (run the tests through ctest)";
   const ChildRun run = runChild(photred, {"night.obs", "night.red"}, readText(sourcePath("examples/answers.txt")));
   ASSERT_EQ(run.status, 0) << run.out << run.err;
 }
@@ -203,7 +196,7 @@ TEST(BundledNight, TheSvgShowsThePointsAndTheParabola) {
 
 TEST(ExampleLightCurve, IsWhatEclipsegenMakesAndIsTimedAtItsMinimum) {
   test::TempDir dir;
-  const ChildRun made = runChild(ECLIPSEGEN_BINARY, {"-o", "eclipse.txt"});
+  const ChildRun made = eclipsegen({"-o", "eclipse.txt"});
   ASSERT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(readText("eclipse.txt"), readText(sourcePath("examples/eclipse.txt")));
   const ChildRun run = redmin({"--table", sourcePath("examples/eclipse.txt")});
@@ -219,7 +212,7 @@ TEST(ExampleLightCurve, IsWhatEclipsegenMakesAndIsTimedAtItsMinimum) {
 
 TEST(Table, MagnitudesAndAnEphemerisGiveTheEpochAndOMinusC) {
   test::TempDir dir;
-  ASSERT_EQ(runChild(ECLIPSEGEN_BINARY, {"--mag", "--t0", "2455000.3", "-o", "mag.txt"}).status, 0);
+  ASSERT_EQ(eclipsegen({"--mag", "--t0", "2455000.3", "-o", "mag.txt"}).status, 0);
   // 2455000.3 is epoch 40 of a primary at 2454980.3 with a period of 0.5
   // days, and a secondary for a period of 1 day from 2454979.8.
   const ChildRun primary = redmin({"--table", "mag.txt", "--mag", "--ephemeris", "2454980.3", "0.5"});
@@ -258,9 +251,11 @@ TEST(Options, MistakesAreOneLineAndStatusTwo) {
       {{"night.red", "--filter", "Q"}, "no filter is named Q"},
       {{"night.red", "--mag"}, "--mag"},
       {{"--table", "curve.txt", "--colour"}, "--colour"},
-      {{"--table", "curve.txt", "-o", "curve.txt"}, "names the input"},
-      {{"--table", "curve.txt", "--svg", "./curve.txt"}, "names the input"},
+      {{"--table", "curve.txt", "-o", "curve.txt"}, "-o curve.txt names the table itself"},
+      {{"--table", "curve.txt", "--svg", "./curve.txt"}, "--svg ./curve.txt names the table itself"},
       {{"--table", "curve.txt", "--svg", "a.svg", "-o", "a.svg"}, "the same file"},
+      {{"--table", "curve.txt", "--svg", "-"}, "--svg - needs -o FILE"},
+      {{"--table", "curve.txt", "--svg", ""}, "--svg: needs a file name"},
   };
   for (const Case& c : cases) {
     const ChildRun run = redmin(c.args);
@@ -274,15 +269,13 @@ TEST(Options, MistakesAreOneLineAndStatusTwo) {
   EXPECT_EQ(test::filesHere(), (std::set<std::string>{"curve.txt"}));
 }
 
-TEST(Options, HelpAndVersion) {
+// --version and the form of --help are every tool's (tests/tools/common).
+TEST(Options, HelpNamesEveryOption) {
   const ChildRun help = redmin({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--table", "--mag", "--config", "--filter", "--window", "--nfold", "--rms", "--ephemeris",
                              "--format", "--svg", "-o"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
-  const ChildRun version = redmin({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "redmin " PHOTRED_VERSION "\n");
 }
 
 TEST(Outputs, AreReplacedWholeOrNotAtAll) {
@@ -295,12 +288,17 @@ TEST(Outputs, AreReplacedWholeOrNotAtAll) {
   EXPECT_EQ(readText("out.svg").rfind("</svg>\n"), readText("out.svg").size() - 7);
   EXPECT_EQ(test::filesHere(), (std::set<std::string>{"curve.txt", "out.txt", "out.svg"})) << "no temporary file left";
   const ChildRun missing = redmin({"--table", "curve.txt", "-o", "no/such/folder/out.txt"});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("redmin: cannot write no/such/folder/out.txt: No such file or directory"), std::string::npos)
-      << missing.err;
+  EXPECT_EQ(missing.status, ENOENT);
+  EXPECT_EQ(missing.err, "redmin: Runtime error 2 at create no/such/folder/out.txt.\n");
+  // An SVG that cannot be made leaves the text's output as it was too.
+  writeText("kept.txt", "earlier");
+  const ChildRun noPicture = redmin({"--table", "curve.txt", "-o", "kept.txt", "--svg", "no/such/folder/out.svg"});
+  EXPECT_EQ(noPicture.status, ENOENT);
+  EXPECT_EQ(noPicture.err, "redmin: Runtime error 2 at create no/such/folder/out.svg.\n");
+  EXPECT_EQ(readText("kept.txt"), "earlier");
   const ChildRun notThere = redmin({"--table", "absent.txt"});
-  EXPECT_EQ(notThere.status, 2);
-  EXPECT_NE(notThere.err.find("Runtime error 2 at open absent.txt."), std::string::npos) << notThere.err;
+  EXPECT_EQ(notThere.status, ENOENT);
+  EXPECT_EQ(notThere.err, "redmin: Runtime error 2 at open absent.txt.\n");
   writeText("bad.txt", "1 2\n2 x\n");
   const ChildRun bad = redmin({"--table", "bad.txt", "-o", "out.txt"});
   EXPECT_EQ(bad.status, 1);
