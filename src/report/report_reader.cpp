@@ -319,6 +319,10 @@ Report parseReport(std::string_view text) {
   return report;
 }
 
+std::string refusalText(std::string_view reportName, const ReportFormatError& error) {
+  return std::string(reportName) + " is not a photred report: line " + std::to_string(error.line) + ": " + error.reason;
+}
+
 Report readReportFile(std::string_view name) {
   Report report;
   ReportParser parser;

@@ -56,6 +56,17 @@ struct ReportFormatError {
   std::string reason;
 };
 
+// refusalText: the one wording of a file refused as a report.
+//
+// Given:
+//   reportName  the file's name, as the user gave it (with its extension)
+//   error       why the reader refused it
+//
+// Returned:
+//   "NAME is not a photred report: line N: REASON", without a line end: what
+//   every tool that reads reports says after its own name.
+std::string refusalText(std::string_view reportName, const ReportFormatError& error);
+
 // A report read piece by piece: bytes go in as they come from the file, and
 // each complete line is taken as it arrives.  Lines are kept to a short
 // bound, so reading needs no more memory than the sections it yields.

@@ -75,8 +75,7 @@ std::string reduce(const std::string& obs, const std::string& red, const std::ve
   answers.close();
   test::ToolRun run = test::runTool(test::photredPath(), {obs, red}, "answers.txt");
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  auto bytes = test::readFileBytes(red);
-  return std::string(bytes.begin(), bytes.end());
+  return test::readText(red);
 }
 
 // The report written again, by photred's own line builders, from what the
@@ -169,8 +168,7 @@ TEST_F(PhotredReport, TheSvgHoldsOneMarkPerReducedLineUnderEachTitle) {
   reduceNight(everyFilter());
   test::ToolRun run = test::runTool(test::redplotPath(), {"night", "-o", "night.svg"});
   ASSERT_EQ(run.status, 0) << run.err;
-  auto bytes = test::readFileBytes("night.svg");
-  std::string svg(bytes.begin(), bytes.end());
+  std::string svg = test::readText("night.svg");
   EXPECT_EQ(svg.find("nan"), std::string::npos);
   EXPECT_EQ(svg.find("inf"), std::string::npos);
 
@@ -306,7 +304,7 @@ TEST(Redplot, ExtremeValuesGiveFiniteOutput) {
       "    2277777777777777777777777777.77778    0.00000\r\n"
       "    3 20.00000   -0.00001\r\n"
       "    4 20.00000  UNDEFINED\r\n";
-  test::writeFileBytes("edge.red", std::vector<std::uint8_t>(text.begin(), text.end()));
+  test::writeText("edge.red", text);
   test::ToolRun svg = test::runTool(test::redplotPath(), {"edge.red"});
   test::ToolRun csv = test::runTool(test::redplotPath(), {"--csv", "edge.red"});
   ASSERT_EQ(svg.status, 0) << svg.err;
@@ -339,8 +337,7 @@ TEST(Redplot, ReadsBackTheSignOfANegativeValueThatRoundsToZero) {
             "V,12,15,4,0.01666,0.02000,4.24743\n");  // -2.5 log10(0.02) = 4.247425
   test::ToolRun svg = test::runTool(test::redplotPath(), {report, "-o", "near_zero.svg"});
   ASSERT_EQ(svg.status, 0) << svg.err;
-  auto bytes = test::readFileBytes("near_zero.svg");
-  std::string picture(bytes.begin(), bytes.end());
+  std::string picture = test::readText("near_zero.svg");
   EXPECT_EQ(occurrences(picture, "<circle"), 4u);
   EXPECT_EQ(picture.find("nan"), std::string::npos);
 }
@@ -361,7 +358,7 @@ TEST_F(PhotredReport, AReportAnEditorSavedIsReadAsWhatItHolds) {
     saved += line + "  \n";
   }
   ASSERT_EQ(deleted, 2u);
-  test::writeFileBytes("saved.red", std::vector<std::uint8_t>(saved.begin(), saved.end()));
+  test::writeText("saved.red", saved);
   test::ToolRun csv = test::runTool(test::redplotPath(), {"--csv", "saved.red"});
   ASSERT_EQ(csv.status, 0) << csv.err;
   test::ToolRun whole = test::runTool(test::redplotPath(), {"--csv", "night.red"});
@@ -380,8 +377,8 @@ TEST(Redplot, RefusesWhatIsNotAReportAndBadUsage) {
                      "MAIN Star No.   1    COMPARISON Star No.   2    FILTER  y\r\n"
                      "    1 20.00000    1.00000\r\n";
   std::string bad = good + "    1 20.00000    1.00000\r\n";  // a running number that does not grow
-  test::writeFileBytes("good.red", std::vector<std::uint8_t>(good.begin(), good.end()));
-  test::writeFileBytes("bad.red", std::vector<std::uint8_t>(bad.begin(), bad.end()));
+  test::writeText("good.red", good);
+  test::writeText("bad.red", bad);
   test::writeNight("night.obs", nightOfFilters({3}, true, 1));
   struct Case {
     std::vector<std::string> args;
@@ -407,8 +404,7 @@ TEST(Redplot, RefusesWhatIsNotAReportAndBadUsage) {
     EXPECT_EQ(run.out, "") << what;
   }
   EXPECT_EQ(access("bad.svg", F_OK), -1);  // nothing is written for a refused report
-  auto kept = test::readFileBytes("good.red");
-  EXPECT_EQ(std::string(kept.begin(), kept.end()), good);
+  EXPECT_EQ(test::readText("good.red"), good);
   test::ToolRun help = test::runTool(test::redplotPath(), {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: redplot", 0), 0u);

@@ -8,23 +8,17 @@
 #include <stdexcept>
 
 namespace photred::test {
-namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 ToolRun runTool(const std::string& program, const std::vector<std::string>& args, const std::string& inputFile) {
-  return runChild(program, args, inputFile.empty() ? std::string() : slurp(inputFile));
+  return runChild(program, args, inputFile.empty() ? std::string() : readText(inputFile));
 }
 
 std::string obsdumpPath() { return OBSDUMP_BINARY; }
 std::string redplotPath() { return REDPLOT_BINARY; }
 std::string nightgenPath() { return NIGHTGEN_BINARY; }
 std::string redexportPath() { return REDEXPORT_BINARY; }
+std::string redminPath() { return REDMIN_BINARY; }
+std::string eclipsegenPath() { return ECLIPSEGEN_BINARY; }
 std::string photredPath() {
   const char* path = std::getenv("PHOTRED_BINARY");
   return path ? path : "";
@@ -34,6 +28,13 @@ std::string sourceDir() {
   const char* dir = std::getenv("PHOTRED_SOURCE_DIR");
   return dir ? dir : PHOTRED_SOURCE_FOLDER;
 }
+
+std::string readText(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeText(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
 
 ObsFields fields(int star, int filter, bool sky, int channel, long durationMs, double clockSeconds, long count) {
   ObsFields f;

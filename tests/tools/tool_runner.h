@@ -1,6 +1,6 @@
 // What the tests of the companion programs share: running a built program
-// with an input file, the paths of the programs and of the sources, and
-// the fields, lines and words of what they read and write.
+// with an input file, the paths of the programs and of the sources, files
+// as text, and the fields, lines and words of what they read and write.
 #pragma once
 
 #include <string>
@@ -24,9 +24,16 @@ std::string obsdumpPath();
 std::string redplotPath();
 std::string nightgenPath();
 std::string redexportPath();
+std::string redminPath();
+std::string eclipsegenPath();
 std::string photredPath();
 // The project's source folder.
 std::string sourceDir();
+
+// The whole file `name` as bytes in a string ("" when it cannot be read).
+std::string readText(const std::string& name);
+// Writes `text` as the whole file `name`.
+void writeText(const std::string& name, const std::string& text);
 
 // The fields of one integration; the clock from seconds of the day.
 ObsFields fields(int star, int filter, bool sky, int channel, long durationMs, double clockSeconds, long count);

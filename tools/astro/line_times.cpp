@@ -243,6 +243,13 @@ JulianDate utcOfReportHours(const ReportHeader& header, long double hours, const
   return laterBy(noon, days);
 }
 
+std::string describe(const TimeError& error, std::string_view reportName) {
+  std::string text(reportName);
+  text += ": ";
+  if (error.line > 0) text += "line " + std::to_string(error.line) + ": ";
+  return text + error.reason;
+}
+
 std::vector<LineTimes> lineTimes(const ReportSection& section, const NightDescription& night, Warnings& warnings) {
   const ReportHeader& header = section.header;
   const StarEntry& main = starEntry(night, header.mainStar);

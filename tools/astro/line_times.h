@@ -20,6 +20,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "astro/night_description.h"
@@ -52,6 +53,12 @@ struct TimeError {
   long line = 0;  // the report's line (from 1); 0 where no report line is concerned
   std::string reason;
 };
+
+// The error as one line, as the tools show it.
+// Given:    error       a time that cannot be had
+//           reportName  the report's file name
+// Returned: "REPORT: line N: REASON", or "REPORT: REASON" for line 0
+std::string describe(const TimeError& error, std::string_view reportName);
 
 // A direction in the ICRS.
 struct Direction {

@@ -97,9 +97,11 @@ CLI::Option* addNumberOption(CLI::App& app, const std::string& name, const std::
   return app.add_option_function<std::string>(name, check, description)->type_name(valueName);
 }
 
-void refuseOutputOverInput(const std::string& output, const std::string& input, std::string_view inputKind) {
+void refuseOutputOverInput(const std::string& output, const std::string& input, std::string_view inputKind,
+                           std::string_view option) {
   if (output == "-" || !sameFile(input, output)) return;
-  throw UsageError{"-o " + output + " names " + std::string(inputKind) + " itself; it is left as it is"};
+  throw UsageError{std::string(option) + " " + output + " names " + std::string(inputKind) +
+                   " itself; it is left as it is"};
 }
 
 void printFileError(std::string_view tool, const FileError& error) {

@@ -1,7 +1,8 @@
 // The command line of every program beside photred, in one place: the same
 // --help and --version, the same answer to bad usage, the same -o, and the
-// same report of a failed file operation.  A tool builds its CLI::App with
-// makeToolApp, adds its own options, and hands its work to runTool.
+// same report of a failed file operation.  A tool's main() is toolMain: its
+// texts, the function that adds its options, and the function that does its
+// work.
 //
 // What a tool's user meets:
 // - `--help` (or -h): the usage line, the description, the arguments and
@@ -108,17 +109,19 @@ CLI::Option* addOutputOption(CLI::App& app, std::string& output, const std::stri
 CLI::Option* addNumberOption(CLI::App& app, const std::string& name, const std::string& valueName, long double low,
                              long double high, std::function<void(long double)> take, const std::string& description);
 
-// refuseOutputOverInput: -o may not name the tool's input.
+// refuseOutputOverInput: an output may not name the tool's input.
 //
 // Given:
-//   output     the -o name ("-" is standard output and never clashes)
+//   output     the output's name ("-" is standard output and never clashes)
 //   input      the input's name
 //   inputKind  the input for the message ("the report")
+//   option     the option that names the output, for the message
 //
 // Throws:
-//   UsageError "-o OUTPUT names INPUTKIND itself; it is left as it is" when
-//   sameFile(input, output) (entry/file_names.h).
-void refuseOutputOverInput(const std::string& output, const std::string& input, std::string_view inputKind);
+//   UsageError "OPTION OUTPUT names INPUTKIND itself; it is left as it is"
+//   when sameFile(input, output) (entry/file_names.h).
+void refuseOutputOverInput(const std::string& output, const std::string& input, std::string_view inputKind,
+                           std::string_view option = "-o");
 
 // printFileError: a failed file operation on standard error.
 //
@@ -144,5 +147,32 @@ void printFileError(std::string_view tool, const FileError& error);
 //               work); N after a FileError; a ToolExit's status; else what
 //               `work` gives.
 int runTool(CLI::App& app, int argc, char** argv, const std::function<int()>& work);
+
+// What a tool says of itself in --help and in its messages.
+struct ToolText {
+  const char* name;         // the program's name ("obsdump"), as its messages begin
+  const char* description;  // what the program does (lines of at most 78 characters)
+  const char* footer;       // the end of --help: the exit statuses, notes on names
+};
+
+// toolMain: the whole main() of a tool.
+//
+// Given:
+//   argc, argv   as main has them
+//   text         the tool's name and its texts for --help (makeToolApp)
+//   addOptions   adds the tool's arguments and options to the App, each
+//                filling its field of the Options
+//   work         the tool's work on the Options taken; gives the exit status
+//
+// Returned:
+//   (value)      the exit status, as runTool gives it.
+template <class Options>
+int toolMain(int argc, char** argv, const ToolText& text, void (*addOptions)(CLI::App&, Options&),
+             int (*work)(const Options&)) {
+  Options options;
+  std::unique_ptr<CLI::App> app = makeToolApp(text.name, text.description, text.footer);
+  addOptions(*app, options);
+  return runTool(*app, argc, argv, [&options, work] { return work(options); });
+}
 
 }  // namespace photred

@@ -6,7 +6,6 @@
 // appears under its name only once it is written whole.
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +29,8 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     "Exit status: 0, 2 for bad usage, or the system's error number after a\n"
     "failed file operation (\"nightgen: Runtime error 2 at create dir/x.obs.\").";
+
+constexpr ToolText kText = {"nightgen", kDescription, kFooter};
 
 struct Options {
   NightPlan plan;
@@ -98,8 +99,8 @@ void addOptions(CLI::App& app, Options& o) {
                   "Hours from the start to mid-eclipse (half the night)");
 }
 
-int generate(Options& o) {
-  NightPlan& plan = o.plan;
+int generate(const Options& o) {
+  NightPlan plan = o.plan;
   // Integrations follow each other with half a second of read-out.
   plan.stepTenths = static_cast<int>(plan.durationMs / 100 + 5);
   plan.eclipseMidHours = o.eclipseMid.value_or(plan.lengthHours / 2);
@@ -120,8 +121,5 @@ int generate(Options& o) {
 }  // namespace photred
 
 int main(int argc, char** argv) {
-  photred::Options options;
-  std::unique_ptr<CLI::App> app = photred::makeToolApp("nightgen", photred::kDescription, photred::kFooter);
-  photred::addOptions(*app, options);
-  return photred::runTool(*app, argc, argv, [&options] { return photred::generate(options); });
+  return photred::toolMain(argc, argv, photred::kText, photred::addOptions, photred::generate);
 }

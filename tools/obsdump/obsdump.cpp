@@ -39,6 +39,8 @@ constexpr const char* kFooter =
     "file photred refuses, 2 for bad usage, or the system's error number after\n"
     "a failed file operation (\"obsdump: Runtime error 2 at open NIGHT.obs.\").";
 
+constexpr ToolText kText = {"obsdump", kDescription, kFooter};
+
 struct Options {
   bool summary = false;
   Real6 correction;  // seconds, CLOCK - TRUE
@@ -298,8 +300,5 @@ int dump(const Options& o) {
 }  // namespace photred
 
 int main(int argc, char** argv) {
-  photred::Options options;
-  std::unique_ptr<CLI::App> app = photred::makeToolApp("obsdump", photred::kDescription, photred::kFooter);
-  photred::addOptions(*app, options);
-  return photred::runTool(*app, argc, argv, [&options] { return photred::dump(options); });
+  return photred::toolMain(argc, argv, photred::kText, photred::addOptions, photred::dump);
 }

@@ -6,7 +6,6 @@
 // export_formats.  Nothing is written under the output's name before the
 // whole result is ready.
 #include <cstdio>
-#include <memory>
 #include <sstream>
 #include <string>
 
@@ -33,6 +32,8 @@ constexpr const char* kFooter =
     "report, description or time that cannot be used (the message says which),\n"
     "2 for bad usage, or the system's error number after a failed file\n"
     "operation (\"redexport: Runtime error 2 at open NIGHT.red.\").";
+
+constexpr ToolText kText = {kName, kDescription, kFooter};
 
 std::string software() { return "redexport " + std::string(toolVersion()) + " (photred)"; }
 
@@ -85,11 +86,11 @@ int exportReport(const Options& o) {
     writeWholeOutput(o.output, text.str());
     return 0;
   } catch (const ReportFormatError& e) {
-    fail(reportName + " is not a photred report: line " + std::to_string(e.line) + ": " + e.reason);
+    fail(refusalText(reportName, e));
   } catch (const astro::ConfigError& e) {
     fail(describe(e));
   } catch (const astro::TimeError& e) {
-    fail(reportName + ": line " + std::to_string(e.line) + ": " + e.reason);
+    fail(astro::describe(e, reportName));
   }
   return 1;
 }
@@ -98,9 +99,6 @@ int exportReport(const Options& o) {
 }  // namespace photred::redexport
 
 int main(int argc, char** argv) {
-  using namespace photred;
-  redexport::Options options;
-  std::unique_ptr<CLI::App> app = makeToolApp(redexport::kName, redexport::kDescription, redexport::kFooter);
-  redexport::addOptions(*app, options);
-  return runTool(*app, argc, argv, [&options] { return redexport::exportReport(options); });
+  using namespace photred::redexport;
+  return photred::toolMain(argc, argv, kText, addOptions, exportReport);
 }

@@ -5,7 +5,6 @@
 // (-o) are those every tool shares (tools/common).
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,6 +30,8 @@ constexpr const char* kFooter =
     "file that is not a photred report, 2 for bad usage, or the system's error\n"
     "number after a failed file operation (\"redplot: Runtime error 2 at open\n"
     "NIGHT.red.\").";
+
+constexpr ToolText kText = {"redplot", kDescription, kFooter};
 
 struct Options {
   bool csv = false;
@@ -73,8 +74,7 @@ int plot(const Options& o) {
     Report report = readReportFile(o.input);
     writeWholeOutput(o.output, o.csv ? csvOf(report) : plotReport(report, o.input));
   } catch (const ReportFormatError& e) {
-    std::fprintf(stderr, "redplot: %s is not a photred report: line %ld: %s\n", o.input.c_str(), e.line,
-                 e.reason.c_str());
+    std::fprintf(stderr, "redplot: %s\n", refusalText(o.input, e).c_str());
     return 1;
   }
   return 0;
@@ -84,8 +84,5 @@ int plot(const Options& o) {
 }  // namespace photred
 
 int main(int argc, char** argv) {
-  photred::Options options;
-  std::unique_ptr<CLI::App> app = photred::makeToolApp("redplot", photred::kDescription, photred::kFooter);
-  photred::addOptions(*app, options);
-  return photred::runTool(*app, argc, argv, [&options] { return photred::plot(options); });
+  return photred::toolMain(argc, argv, photred::kText, photred::addOptions, photred::plot);
 }

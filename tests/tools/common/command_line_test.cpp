@@ -29,20 +29,20 @@ struct Tool {
   const char* name;
   std::string (*path)();
 };
-const Tool kTools[] = {{"obsdump", test::obsdumpPath}, {"redplot", test::redplotPath}, {"nightgen", test::nightgenPath}};
+const Tool kTools[] = {{"obsdump", test::obsdumpPath},     {"redplot", test::redplotPath}, {"nightgen", test::nightgenPath},
+                       {"redexport", test::redexportPath}, {"redmin", test::redminPath},   {"eclipsegen", test::eclipsegenPath}};
+enum ToolIndex { kObsdump, kRedplot, kNightgen, kRedexport, kRedmin, kEclipsegen };
 
-// A night of 64 integrations (a listing of several KB) and a small report.
+// A night of 64 integrations (a listing of several KB), a small report and
+// the example light curve.
 class ToolCommandLine : public ::testing::Test {
  protected:
   ToolCommandLine() {
     std::vector<ObsRecord> records;
     for (int i = 0; i < 64; ++i) records.push_back(test::makeRecord(test::fields(12, 3, i % 4 == 0, i % 2, 10000, 72000 + 11 * i, 5000)));
     test::writeNight("n.obs", records);
-    test::writeFileBytes("r.red", std::vector<std::uint8_t>(kReport.begin(), kReport.end()));
-  }
-  static std::string contents(const std::string& name) {
-    auto bytes = test::readFileBytes(name);
-    return std::string(bytes.begin(), bytes.end());
+    test::writeText("r.red", kReport);
+    test::writeText("e.txt", test::readText(test::sourceDir() + "/examples/eclipse.txt"));
   }
   test::TempDir dir;
 };
@@ -54,26 +54,32 @@ TEST_F(ToolCommandLine, BadUsageIsOneLineAndTheHintWithStatusTwo) {
     const char* says;  // in the first line, after "TOOL: "
   };
   const Case cases[] = {
-      {0, {}, "NIGHT is required"},
-      {0, {"--bogus", "n.obs"}, "The following argument was not expected: --bogus"},
-      {0, {"n.obs", "r.red"}, "not expected: r.red"},
-      {0, {"n.obs", "--correction"}, "--correction: 1 required SECONDS missing"},
-      {0, {"--correction", "inf", "n.obs"}, "--correction: \"inf\" is not a number of seconds within range"},
-      {0, {"n.obs", "-o", "./n.obs"}, "-o ./n.obs names the night itself; it is left as it is"},
-      {1, {}, "NIGHT is required"},
-      {1, {"--svg", "r.red"}, "not expected: --svg"},
-      {1, {"r.red", "-o"}, "-o: 1 required FILE missing"},
-      {1, {"r.red", "-o", ""}, "-o: needs a file name"},
-      {1, {"r", "-o", "r.red"}, "-o r.red names the report itself"},
-      {2, {}, "OUTPUT is required"},
-      {2, {"--hours", "0", "x.obs"}, "--hours: takes a number from 0.1 to 16"},
-      {2, {"--hours", "nan", "x.obs"}, "--hours: takes a number from 0.1 to 16"},
-      {2, {"--seed", "0x10", "x.obs"}, "--seed: takes a number"},
-      {2, {"--dead-time", "1e-4", "x.obs"}, "--dead-time: takes a number from 0 to 1e-05"},
-      {2, {"--start", "24:00", "x.obs"}, "--start: takes a clock time HH:MM"},
-      {2, {"--filters", "B,X", "x.obs"}, "--filters: unknown filter 'X'"},
-      {2, {"--hours", "16", "--duration", "0.1", "x.obs"}, "the night holds more than 32760 records"},
-      {2, {"x.obs", "y.obs"}, "not expected: y.obs"},
+      {kObsdump, {}, "NIGHT is required"},
+      {kObsdump, {"--bogus", "n.obs"}, "The following argument was not expected: --bogus"},
+      {kObsdump, {"n.obs", "r.red"}, "not expected: r.red"},
+      {kObsdump, {"n.obs", "--correction"}, "--correction: 1 required SECONDS missing"},
+      {kObsdump, {"--correction", "inf", "n.obs"}, "--correction: \"inf\" is not a number of seconds within range"},
+      {kObsdump, {"n.obs", "-o", "./n.obs"}, "-o ./n.obs names the night itself; it is left as it is"},
+      {kRedplot, {}, "NIGHT is required"},
+      {kRedplot, {"--svg", "r.red"}, "not expected: --svg"},
+      {kRedplot, {"r.red", "-o"}, "-o: 1 required FILE missing"},
+      {kRedplot, {"r.red", "-o", ""}, "-o: needs a file name"},
+      {kRedplot, {"r", "-o", "r.red"}, "-o r.red names the report itself"},
+      {kNightgen, {}, "OUTPUT is required"},
+      {kNightgen, {"--hours", "0", "x.obs"}, "--hours: takes a number from 0.1 to 16"},
+      {kNightgen, {"--hours", "nan", "x.obs"}, "--hours: takes a number from 0.1 to 16"},
+      {kNightgen, {"--seed", "0x10", "x.obs"}, "--seed: takes a number"},
+      {kNightgen, {"--dead-time", "1e-4", "x.obs"}, "--dead-time: takes a number from 0 to 1e-05"},
+      {kNightgen, {"--start", "24:00", "x.obs"}, "--start: takes a clock time HH:MM"},
+      {kNightgen, {"--filters", "B,X", "x.obs"}, "--filters: unknown filter 'X'"},
+      {kNightgen, {"--hours", "16", "--duration", "0.1", "x.obs"}, "the night holds more than 32760 records"},
+      {kNightgen, {"x.obs", "y.obs"}, "not expected: y.obs"},
+      {kRedmin, {"--table", "e.txt", "-o", "./e.txt"}, "-o ./e.txt names the table itself"},
+      {kRedmin, {"--table", "e.txt", "--rms", "inf"}, "--rms: not a finite decimal number: inf"},
+      {kEclipsegen, {"--depth", "1"}, "--depth: takes a number from 0 to 0.99"},
+      {kEclipsegen, {"-o", ""}, "-o: needs a file name"},
+      {kEclipsegen, {"night.txt"}, "not expected: night.txt"},
+      {kEclipsegen, {"--mag", "--depth", "0.99", "--noise", "0.1"}, "--mag: a point's flux came out at 0 or below"},
   };
   const std::set<std::string> before = test::filesHere();
   for (const auto& c : cases) {
@@ -89,7 +95,7 @@ TEST_F(ToolCommandLine, BadUsageIsOneLineAndTheHintWithStatusTwo) {
     EXPECT_EQ(lines[1], kHint);
   }
   EXPECT_EQ(test::filesHere(), before);  // bad usage writes nothing
-  EXPECT_EQ(contents("r.red"), kReport);
+  EXPECT_EQ(test::readText("r.red"), kReport);
 }
 
 TEST_F(ToolCommandLine, VersionAndHelpAreTheSameForEveryTool) {
@@ -102,7 +108,11 @@ TEST_F(ToolCommandLine, VersionAndHelpAreTheSameForEveryTool) {
       test::ToolRun help = test::runTool(tool.path(), {flag});
       EXPECT_EQ(help.status, 0) << tool.name << flag;
       EXPECT_EQ(help.err, "");
-      EXPECT_EQ(help.out.rfind(std::string("Usage: ") + tool.name + " [OPTIONS] ", 0), 0u) << help.out;
+      // The usage line first: the options, then the arguments if the tool takes any.
+      const std::string usage = linesOf(help.out).at(0);
+      EXPECT_TRUE(usage == std::string("Usage: ") + tool.name + " [OPTIONS]" ||
+                  usage.rfind(std::string("Usage: ") + tool.name + " [OPTIONS] ", 0) == 0)
+          << help.out;
       EXPECT_NE(help.out.find("\nOptions:\n  -h,--help "), std::string::npos) << help.out;
       EXPECT_NE(help.out.find("\n  --version "), std::string::npos) << help.out;
       EXPECT_NE(help.out.find("Exit status: 0"), std::string::npos) << help.out;
@@ -116,7 +126,8 @@ TEST_F(ToolCommandLine, DashIsStandardOutputAndAFileGetsTheSameBytes) {
     int tool;
     std::vector<std::string> args;  // the -o value is appended
   };
-  const Case cases[] = {{0, {"n.obs", "-o"}}, {0, {"--summary", "n", "-o"}}, {1, {"r", "-o"}}, {1, {"--csv", "r", "-o"}}};
+  const Case cases[] = {{kObsdump, {"n.obs", "-o"}}, {kObsdump, {"--summary", "n", "-o"}}, {kRedplot, {"r", "-o"}},
+                        {kRedplot, {"--csv", "r", "-o"}},    {kRedmin, {"--table", "e.txt", "-o"}},  {kEclipsegen, {"-o"}}};
   for (const auto& c : cases) {
     const Tool& tool = kTools[c.tool];
     std::vector<std::string> plain(c.args.begin(), c.args.end() - 1);
@@ -132,7 +143,7 @@ TEST_F(ToolCommandLine, DashIsStandardOutputAndAFileGetsTheSameBytes) {
     test::ToolRun file = test::runTool(tool.path(), toFile);
     EXPECT_EQ(file.status, 0) << file.err;
     EXPECT_EQ(file.out, "");
-    EXPECT_EQ(contents("out.txt"), without.out) << tool.name << " " << c.args[0];
+    EXPECT_EQ(test::readText("out.txt"), without.out) << tool.name << " " << c.args[0];
     EXPECT_EQ(access("-", F_OK), -1);
   }
   // nightgen's night goes to standard output, its summary line then to standard error.
@@ -140,7 +151,7 @@ TEST_F(ToolCommandLine, DashIsStandardOutputAndAFileGetsTheSameBytes) {
   test::ToolRun toDash = test::runTool(test::nightgenPath(), {"--hours", "0.5", "-"});
   ASSERT_EQ(toFile.status, 0) << toFile.err;
   ASSERT_EQ(toDash.status, 0) << toDash.err;
-  EXPECT_EQ(toDash.out, contents("night.obs"));
+  EXPECT_EQ(toDash.out, test::readText("night.obs"));
   EXPECT_EQ(toDash.err, "-" + toFile.out.substr(toFile.out.find(':')));
 }
 
@@ -153,9 +164,11 @@ TEST_F(ToolCommandLine, AnOutputThatCannotBeWrittenLeavesNothingUnderItsName) {
     std::string output;
   };
   const Case cases[] = {
-      {0, {"n.obs", "-o", "listing.txt"}, "listing.txt"},
-      {1, {"r.red", "-o", "curve.svg"}, "curve.svg"},
-      {2, {"night.obs"}, "night.obs"},
+      {kObsdump, {"n.obs", "-o", "listing.txt"}, "listing.txt"},
+      {kRedplot, {"r.red", "-o", "curve.svg"}, "curve.svg"},
+      {kNightgen, {"night.obs"}, "night.obs"},
+      {kEclipsegen, {"-o", "curve.txt"}, "curve.txt"},
+      {kRedmin, {"--table", "e.txt", "--svg", "fit.svg"}, "fit.svg"},
   };
   for (bool earlier : {false, true}) {
     for (const auto& c : cases) {
@@ -169,7 +182,7 @@ TEST_F(ToolCommandLine, AnOutputThatCannotBeWrittenLeavesNothingUnderItsName) {
       EXPECT_EQ(run.err, std::string(tool.name) + ": Runtime error 27 at write " + c.output + ".\n");
       EXPECT_EQ(test::filesHere(), before) << tool.name << (earlier ? " over an earlier file" : "");
       if (earlier) {
-        EXPECT_EQ(contents(c.output), "earlier") << tool.name;
+        EXPECT_EQ(test::readText(c.output), "earlier") << tool.name;
       }
     }
   }

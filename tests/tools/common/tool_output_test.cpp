@@ -16,18 +16,13 @@
 #include "child_process.h"
 #include "obs_fixture.h"
 #include "platform/files.h"
+#include "tool_runner.h"
 
 namespace photred {
 namespace {
 
-std::string contents(const std::string& name) {
-  auto bytes = test::readFileBytes(name);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-void writeText(const std::string& name, const std::string& text) {
-  test::writeFileBytes(name, std::vector<std::uint8_t>(text.begin(), text.end()));
-}
+using test::readText;
+using test::writeText;
 
 TEST(ToolOutput, NothingStandsUnderTheNameUntilTheOutputIsFinished) {
   test::TempDir dir;
@@ -40,16 +35,16 @@ TEST(ToolOutput, NothingStandsUnderTheNameUntilTheOutputIsFinished) {
       writeToolOutput(out, std::string(100000, 'x'));  // more than one write's worth
       EXPECT_EQ(test::filesHere().size(), before.size() + 1);  // the temporary file only
       if (std::string(name) == "old.txt") {
-        EXPECT_EQ(contents(name), "earlier");
+        EXPECT_EQ(readText(name), "earlier");
       } else {
         EXPECT_EQ(access(name, F_OK), -1);
       }
     }  // let go of unfinished, as when the tool fails
     EXPECT_EQ(test::filesHere(), before) << name;
   }
-  EXPECT_EQ(contents("old.txt"), "earlier");
+  EXPECT_EQ(readText("old.txt"), "earlier");
   writeWholeOutput("old.txt", "replaced");
-  EXPECT_EQ(contents("old.txt"), "replaced");
+  EXPECT_EQ(readText("old.txt"), "replaced");
   EXPECT_EQ(test::filesHere(), (std::set<std::string>{"old.txt"}));
 }
 
@@ -61,14 +56,14 @@ TEST(ToolOutput, AReplacedFileKeepsItsPermissionsAndALinkIsFollowed) {
   struct stat st;
   ASSERT_EQ(stat("kept.txt", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(contents("kept.txt"), "new");
+  EXPECT_EQ(readText("kept.txt"), "new");
 
   std::filesystem::create_directory("sub");
   writeText("sub/target.txt", "earlier");
   ASSERT_EQ(symlink("sub/target.txt", "link.txt"), 0);
   writeWholeOutput("link.txt", "through the link");
   EXPECT_TRUE(std::filesystem::is_symlink("link.txt"));
-  EXPECT_EQ(contents("sub/target.txt"), "through the link");
+  EXPECT_EQ(readText("sub/target.txt"), "through the link");
   EXPECT_EQ(test::filesHere(), (std::set<std::string>{"kept.txt", "link.txt", "sub"}));
 }
 
@@ -110,7 +105,7 @@ TEST(ToolOutput, AFileThatMayNotBeWrittenIsKept) {
   writeText("locked.txt", "earlier");
   ASSERT_EQ(chmod("locked.txt", 0444), 0);
   EXPECT_EQ(replaceReadOnlyFile("locked.txt"), "Runtime error 13 at create locked.txt.");
-  EXPECT_EQ(contents("locked.txt"), "earlier");
+  EXPECT_EQ(readText("locked.txt"), "earlier");
   EXPECT_EQ(test::filesHere(), (std::set<std::string>{"locked.txt"}));
 }
 

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,24 +12,15 @@
 #include "export_fixtures.h"
 #include "obs_fixture.h"
 #include "tool_runner.h"
-#include "tool_runner.h"
 
 namespace photred {
 namespace {
 
 using test::ChildRun;
+using test::readText;
+using test::writeText;
 
 ChildRun redexport(const std::vector<std::string>& args) { return test::runChild(test::redexportPath(), args); }
-
-void writeText(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::binary);
-  out << text;
-}
-
-std::string readText(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string twoFilterReport() {
   return test::reportSection("12-MAR-1996", "SOLAR,  ZONE UT+1", 12, 15, "V", {{21.0, 1.2}, {21.1, {}}, {21.2, 1.21}}) +

@@ -1,0 +1,191 @@
+// The timing's picture.  Both panels of a light curve share the time axis's
+// origin, T0, in minutes, so that the minimum stands at 0 in each; the second
+// panel spans only the reflection times, where the parabola is fitted.  The
+// chart pieces are redplot's (svg_chart.h).
+#include "minimum_svg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "svg_chart.h"
+
+namespace photred::minimum {
+namespace {
+
+using namespace photred::svg;  // the chart pieces: Axis, Frame, axisOver, place, coordinate, escaped
+
+constexpr int kWidth = 960;
+constexpr int kLightHeight = 340;   // the light curve's panel, without its warnings
+constexpr int kWarningLine = 14;    // pixels per line of warnings above the light curve
+constexpr int kSumHeight = 300;     // the S values' panel
+constexpr int kNoteHeight = 40;     // a light curve not timed
+constexpr int kLeft = 96, kRight = 24, kTop = 60, kBottom = 52;  // margins of a plot area, pixels
+constexpr int kParabolaSteps = 120;
+constexpr long double kMinutesPerDay = 1440;
+
+struct Marker {
+  long double t0Minutes = 0;     // where T0 stands on the axis (always 0)
+  long double errorMinutes = 0;  // the reliable error
+};
+
+long double minutesFrom(double days, double t0) { return (static_cast<long double>(days) - t0) * kMinutesPerDay; }
+
+// A vertical dashed line at T0 across the frame, and the error bar, with its
+// end caps, at height `y`.
+void drawMarker(std::string& svg, const Frame& f, const Axis& x, const Marker& m, long double y) {
+  const long double at = place(x, m.t0Minutes, f.left, f.right);
+  const long double lo = std::max(f.left, place(x, m.t0Minutes - m.errorMinutes, f.left, f.right));
+  const long double hi = std::min(f.right, place(x, m.t0Minutes + m.errorMinutes, f.left, f.right));
+  svg += "<g class=\"t0\" stroke=\"#c0392b\" stroke-width=\"1.4\">\n";
+  svg += "<line x1=\"" + coordinate(at) + "\" y1=\"" + coordinate(f.top) + "\" x2=\"" + coordinate(at) + "\" y2=\"" +
+         coordinate(f.bottom) + "\" stroke-dasharray=\"5 4\" stroke-width=\"1\"/>\n";
+  svg += "<line class=\"error-bar\" x1=\"" + coordinate(lo) + "\" y1=\"" + coordinate(y) + "\" x2=\"" + coordinate(hi) +
+         "\" y2=\"" + coordinate(y) + "\"/>\n";
+  for (long double end : {lo, hi}) {
+    svg += "<line x1=\"" + coordinate(end) + "\" y1=\"" + coordinate(y - 5) + "\" x2=\"" + coordinate(end) + "\" y2=\"" +
+           coordinate(y + 5) + "\"/>\n";
+  }
+  svg += "</g>\n";
+}
+
+void drawCircles(std::string& svg, const char* cls, const char* style, const Frame& f, const Axis& x, const Axis& y,
+                 const std::vector<TimedPoint>& points, double t0, double radius) {
+  svg += std::string("<g class=\"") + cls + "\" " + style + ">\n";
+  for (const TimedPoint& p : points) {
+    svg += "<circle cx=\"" + coordinate(place(x, minutesFrom(p.time, t0), f.left, f.right)) + "\" cy=\"" +
+           coordinate(place(y, p.flux, f.bottom, f.top)) + "\" r=\"" + coordinate(radius) + "\"/>\n";
+  }
+  svg += "</g>\n";
+}
+
+// The heading, the note beneath it and one line per warning.
+void title(std::string& svg, long double top, const std::string& heading, const std::string& note,
+           const std::vector<std::string>& warnings) {
+  svg += "<text class=\"title\" x=\"" + coordinate(kLeft) + "\" y=\"" + coordinate(top + 24) +
+         "\" font-size=\"15\" font-weight=\"bold\">" + escaped(heading) + "</text>\n";
+  svg += "<text class=\"note\" x=\"" + coordinate(kLeft) + "\" y=\"" + coordinate(top + 42) +
+         "\" font-size=\"12\" fill=\"#555555\">" + escaped(note) + "</text>\n";
+  for (std::size_t k = 0; k < warnings.size(); ++k) {
+    svg += "<text class=\"warning\" x=\"" + coordinate(kLeft) + "\" y=\"" +
+           coordinate(top + 42 + kWarningLine * static_cast<long double>(k + 1)) +
+           "\" font-size=\"11\" fill=\"#c0392b\">" + escaped("warning: " + warnings[k]) + "</text>\n";
+  }
+}
+
+std::string headingOf(const TimedCurve& c, const OutputContext& context) {
+  const std::string dot = " \u00b7 ";  // blanks alone would collapse in SVG text
+  const MinimumTiming& m = c.timing;
+  return "star " + c.star + dot + "filter " + c.filter + dot + "T0 " + timeText(m.fit.t0, context.scale) + " " +
+         context.scale.name + " \u00b1 " + fixedText(m.reliableError * 86400, 2) + " s";
+}
+
+std::string noteOf(const TimedCurve& c) {
+  const std::string dot = " \u00b7 ";
+  const MinimumTiming& m = c.timing;
+  std::string note = m.timing.averaged ? std::to_string(m.timing.points.size()) + " normal points (blue) of " +
+                                             std::to_string(m.timing.rawCount) + " points (grey)"
+                                       : std::to_string(m.timing.points.size()) + " points";
+  note += dot + "Z " + std::to_string(m.fit.pairs) + dot + "rms " + fixedText(m.rms, 5) + " (" +
+          std::string(rmsSourceText(m.rmsSource)) + ")";
+  return note;
+}
+
+long double lightHeight(const MinimumTiming& m) {
+  return kLightHeight + kWarningLine * static_cast<long double>(m.warnings.size());
+}
+
+void drawLightPanel(std::string& svg, const TimedCurve& c, const OutputContext& context, long double top) {
+  const MinimumTiming& m = c.timing;
+  const double t0 = m.fit.t0;
+  Frame f{kLeft, kWidth - kRight, top + kTop + lightHeight(m) - kLightHeight, top + lightHeight(m) - kBottom};
+  long double xLo = minutesFrom(m.windowPoints.front().time, t0), xHi = minutesFrom(m.windowPoints.back().time, t0);
+  long double yLo = m.windowPoints.front().flux, yHi = yLo;
+  for (const TimedPoint& p : m.windowPoints) {
+    yLo = std::fmin(yLo, p.flux);
+    yHi = std::fmax(yHi, p.flux);
+  }
+  const Axis x = axisOver(std::fmin(xLo, -m.reliableError * kMinutesPerDay), std::fmax(xHi, m.reliableError * kMinutesPerDay));
+  const Axis y = axisOver(yLo, yHi);
+  svg += "<g class=\"panel light-curve\">\n";
+  title(svg, top, headingOf(c, context), noteOf(c), m.warnings);
+  drawAxes(svg, f, x, y, "minutes from T0 (" + context.scale.name + ")", context.fluxName);
+  if (m.timing.averaged) {
+    drawCircles(svg, "points", "fill=\"#aaaaaa\"", f, x, y, m.windowPoints, t0, 1.6);
+    drawCircles(svg, "normal-points", "fill=\"#1f4fb4\"", f, x, y, m.timing.points, t0, 3.2);
+  } else {
+    drawCircles(svg, "points", "fill=\"#1f4fb4\"", f, x, y, m.windowPoints, t0, 2.2);
+  }
+  drawMarker(svg, f, x, {0, m.reliableError * kMinutesPerDay}, f.bottom - 14);
+  svg += "</g>\n";
+}
+
+void drawSumPanel(std::string& svg, const TimedCurve& c, long double top) {
+  const MinimumTiming& m = c.timing;
+  const KweeVanWoerdenFit& fit = m.fit;
+  const double t0 = fit.t0;
+  Frame f{kLeft, kWidth - kRight, top + 20, top + kSumHeight - kBottom};
+  long double xLo = minutesFrom(fit.reflections.front().time, t0), xHi = minutesFrom(fit.reflections.back().time, t0);
+  const long double reach = (xHi - xLo) * 0.15L;
+  xLo = std::fmin(xLo - reach, -m.reliableError * kMinutesPerDay);
+  xHi = std::fmax(xHi + reach, m.reliableError * kMinutesPerDay);
+  // The parabola in minutes from T0: S = a (T − T0)² + S(T0).
+  const long double a = static_cast<long double>(fit.a) / (kMinutesPerDay * kMinutesPerDay);
+  const long double bottom = fit.c - static_cast<long double>(fit.b) * fit.b / (4 * fit.a);
+  const auto parabola = [&](long double minutes) { return a * minutes * minutes + bottom; };
+  long double yLo = bottom, yHi = bottom;
+  for (const Reflection& r : fit.reflections) {
+    yLo = std::fmin(yLo, r.sum);
+    yHi = std::fmax(yHi, r.sum);
+  }
+  yHi = std::fmax(yHi, std::fmax(parabola(xLo), parabola(xHi)));
+  const Axis x = axisOver(xLo, xHi);
+  const Axis y = axisOver(yLo, yHi);
+  svg += "<g class=\"panel reflections-panel\">\n";
+  drawAxes(svg, f, x, y, "minutes from T0: the reflection times", "S (sum of squared differences)");
+  std::string path;
+  for (int k = 0; k <= kParabolaSteps; ++k) {
+    const long double minutes = x.lo + (x.hi - x.lo) * k / kParabolaSteps;
+    const long double value = std::fmin(std::fmax(parabola(minutes), y.lo), y.hi);
+    path += (k == 0 ? "M" : " L") + coordinate(place(x, minutes, f.left, f.right)) + " " +
+            coordinate(place(y, value, f.bottom, f.top));
+  }
+  svg += "<path class=\"parabola\" d=\"" + path + "\" fill=\"none\" stroke=\"#2e8b57\" stroke-width=\"1.5\"/>\n";
+  svg += "<g class=\"reflections\" stroke=\"#1f4fb4\" stroke-width=\"1.4\">\n";
+  for (const Reflection& r : fit.reflections) {
+    svg += "<circle cx=\"" + coordinate(place(x, minutesFrom(r.time, t0), f.left, f.right)) + "\" cy=\"" +
+           coordinate(place(y, r.sum, f.bottom, f.top)) + "\" r=\"4\" fill=\"" + (r.fitted ? "#1f4fb4" : "none") +
+           "\"/>\n";
+  }
+  svg += "</g>\n";
+  drawMarker(svg, f, x, {0, m.reliableError * kMinutesPerDay}, place(y, bottom, f.bottom, f.top));
+  svg += "</g>\n";
+}
+
+}  // namespace
+
+std::string plotMinima(const std::vector<TimedCurve>& curves, const OutputContext& context) {
+  long double height = kNoteHeight;
+  for (const TimedCurve& c : curves) height += c.timing.timed ? lightHeight(c.timing) + kSumHeight : kNoteHeight;
+  std::string svg = documentStart(kWidth, static_cast<int>(height), "redmin: " + context.input);
+  svg += "<text class=\"note\" x=\"" + coordinate(kLeft) + "\" y=\"26\" font-size=\"13\">" +
+         escaped(context.input + ": times " + context.scale.name + ", " + context.scale.source) +
+         "</text>\n";
+  long double top = kNoteHeight;
+  for (const TimedCurve& c : curves) {
+    if (!c.timing.timed) {
+      svg += "<text class=\"not-timed\" x=\"" + coordinate(kLeft) + "\" y=\"" + coordinate(top + 24) +
+             "\" font-size=\"13\" fill=\"#c0392b\">" +
+             escaped("star " + c.star + ", filter " + c.filter + ": no minimum: " + c.timing.failure) + "</text>\n";
+      top += kNoteHeight;
+      continue;
+    }
+    drawLightPanel(svg, c, context, top);
+    drawSumPanel(svg, c, top + lightHeight(c.timing));
+    top += lightHeight(c.timing) + kSumHeight;
+  }
+  svg += "</svg>\n";
+  return svg;
+}
+
+}  // namespace photred::minimum

@@ -1,0 +1,167 @@
+// The timing of one light curve.  The steps are those of the header; this file
+// only chooses between them and gathers what the output needs to say.
+#include "minimum_timing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace photred::minimum {
+namespace {
+
+std::string percent(double share) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.1f %%", 100 * share);
+  return text;
+}
+
+std::string flux(double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
+// The window found from the deepest dip, widened to whole runs.
+bool findWindow(std::span<const TimedPoint> curve, MinimumTiming& m) {
+  m.dip = findDip(curve);
+  if (!m.dip.found) {
+    m.failure = curve.size() < 2 * kSmoothingHalfWidth + 1
+                    ? "no eclipse: too few points to look for one (" + std::to_string(curve.size()) + ")"
+                    : "no eclipse: no dip deeper than " + flux(kDipSignificance) +
+                          " times the point-to-point scatter (the deepest is " + flux(m.dip.depth) +
+                          " below the level " + flux(m.dip.level) + ", the scatter " + flux(m.dip.scatter) + ")";
+    return false;
+  }
+  m.windowFound = true;
+  m.first = m.dip.first;
+  m.last = m.dip.last;
+  const std::vector<Run> runs = runsOf(curve);
+  if (runs.size() > 1) {
+    for (const Run& r : runs) {
+      if (r.begin <= m.first && m.first < r.end) m.first = r.begin;
+      if (r.begin <= m.last && m.last < r.end) m.last = r.end - 1;
+    }
+  }
+  if (m.dip.openStart) m.warnings.push_back("the light curve begins inside the eclipse");
+  if (m.dip.openEnd) m.warnings.push_back("the light curve ends inside the eclipse");
+  return true;
+}
+
+bool takeWindow(std::span<const TimedPoint> curve, const TimingRequest& request, MinimumTiming& m) {
+  const auto inside = [&](const TimedPoint& p) { return p.time >= request.from && p.time <= request.to; };
+  const auto begin = std::find_if(curve.begin(), curve.end(), inside);
+  if (begin == curve.end()) {
+    m.failure = "no point lies in the window";
+    return false;
+  }
+  const auto end = std::find_if_not(begin, curve.end(), inside);
+  m.first = static_cast<std::size_t>(begin - curve.begin());
+  m.last = static_cast<std::size_t>(end - curve.begin()) - 1;
+  return true;
+}
+
+void chooseRms(std::span<const TimedPoint> curve, const TimingRequest& request, MinimumTiming& m) {
+  if (request.rmsGiven) {
+    m.rms = request.rms;
+    m.rmsSource = RmsSource::Given;
+  } else if (m.timing.averaged && m.timing.normalPointError > 0) {
+    m.rms = m.timing.normalPointError;
+    m.rmsSource = RmsSource::InsideRuns;
+  } else if (double outside = m.timing.averaged ? 0 : outsideScatter(curve, m.first, m.last); outside > 0) {
+    m.rms = outside;
+    m.rmsSource = RmsSource::OutsideEclipse;
+  } else {
+    m.rms = rmsFromBestReflection(m.fit);
+    m.rmsSource = RmsSource::BestReflection;
+  }
+}
+
+void noteSpacing(MinimumTiming& m) {
+  const KweeVanWoerdenFit& f = m.fit;
+  if (!f.uneven) return;
+  std::string text = "uneven spacing:";
+  if (!(f.largestSpacingExcess > 0) && !(f.smallestSpacingShortfall > 0)) text += " points share their times";
+  if (f.largestSpacingExcess > kSpacingTolerance) text += " the largest is " + percent(f.largestSpacingExcess) + " above the median";
+  if (f.largestSpacingExcess > kSpacingTolerance && f.smallestSpacingShortfall > kSpacingTolerance) text += " and";
+  if (f.smallestSpacingShortfall > kSpacingTolerance) text += " the smallest " + percent(f.smallestSpacingShortfall) + " below it";
+  m.warnings.push_back(text);
+}
+
+void noteReach(MinimumTiming& m) {
+  double earliest = m.fit.reflections.front().time, latest = earliest;
+  for (const Reflection& r : m.fit.reflections) {
+    if (!r.fitted) continue;
+    earliest = std::min(earliest, r.time);
+    latest = std::max(latest, r.time);
+  }
+  if (m.fit.t0 < earliest || m.fit.t0 > latest) m.warnings.push_back("T0 lies outside the reflection times fitted");
+}
+
+// The classical error grows with the least S of the parabola, the reliable
+// one with the noise alone; far apart, the S values are not explained by the
+// noise: the light curve is sampled too coarsely for its reflections to match
+// (few normal points across the eclipse), or the rms is too small (noise
+// common to the points of a run), and T0 may be off by more than its
+// reliable error.
+void noteExcessS(MinimumTiming& m) {
+  if (!m.fit.classicalAvailable || !(m.fit.classicalError > kExcessErrorRatio * m.reliableError)) return;
+  char ratio[32];
+  std::snprintf(ratio, sizeof ratio, "%.1f", m.fit.classicalError / m.reliableError);
+  m.warnings.push_back(std::string("the classical error is ") + ratio +
+                       " times the reliable one: T0 may be off by more than its reliable error");
+}
+
+bool allFinite(const MinimumTiming& m) {
+  return std::isfinite(m.fit.t0) && std::isfinite(m.fit.a) && std::isfinite(m.fit.b) && std::isfinite(m.fit.c) &&
+         std::isfinite(m.fit.classicalError) && std::isfinite(m.rms) && std::isfinite(m.reliableError);
+}
+
+}  // namespace
+
+std::string_view rmsSourceText(RmsSource source) {
+  switch (source) {
+    case RmsSource::Given: return "given";
+    case RmsSource::InsideRuns: return "inside runs";
+    case RmsSource::OutsideEclipse: return "outside eclipse";
+    case RmsSource::BestReflection: break;
+  }
+  return "best reflection";
+}
+
+MinimumTiming timeMinimum(std::span<const TimedPoint> curve, const TimingRequest& request) {
+  MinimumTiming m;
+  if (request.windowGiven ? !takeWindow(curve, request, m) : !findWindow(curve, m)) return m;
+  m.from = curve[m.first].time;
+  m.to = curve[m.last].time;
+  m.windowPoints.assign(curve.begin() + static_cast<std::ptrdiff_t>(m.first),
+                        curve.begin() + static_cast<std::ptrdiff_t>(m.last) + 1);
+  m.timing = timingPointsOf(m.windowPoints);
+  try {
+    m.fit = fitKweeVanWoerden(m.timing.points, request.nfold);
+  } catch (const TimingError& e) {
+    m.failure = e.reason;
+    return m;
+  }
+  chooseRms(curve, request, m);
+  m.reliableError = reliableError(m.fit, m.rms);
+  noteSpacing(m);
+  noteReach(m);
+  noteExcessS(m);
+  if (!allFinite(m)) {
+    m.failure = "the fit gives no finite time or error (the S values are too flat)";
+    return m;
+  }
+  m.timed = true;
+  return m;
+}
+
+EpochOfMinimum epochOf(double t0, const Ephemeris& ephemeris) {
+  EpochOfMinimum e;
+  const double halves = std::round(2 * (t0 - ephemeris.t0) / ephemeris.period);
+  e.epoch = halves / 2;
+  e.secondary = std::fmod(std::fabs(halves), 2.0) == 1.0;
+  e.observedMinusComputed = t0 - (ephemeris.t0 + e.epoch * ephemeris.period);
+  return e;
+}
+
+}  // namespace photred::minimum

@@ -1,0 +1,93 @@
+// One light curve from its points to its time of minimum: the window (given
+// or found), the normal points where the light curve comes in runs, the
+// Kwee-van Woerden fit, the flux error of a point and where it came from,
+// the reliable error, and the warnings a reader of the result must see.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "eclipse_window.h"
+#include "kwee_van_woerden.h"
+#include "light_curve.h"
+#include "normal_points.h"
+
+namespace photred::minimum {
+
+// Where the flux error of one point (rms) came from.
+enum class RmsSource { Given, InsideRuns, OutsideEclipse, BestReflection };
+
+// rmsSourceText
+//   Given:    source
+//   Returned: its words for the output: "given", "inside runs",
+//             "outside eclipse", "best reflection"
+std::string_view rmsSourceText(RmsSource source);
+
+// A classical error above this many reliable errors makes the result carry
+// a warning.
+inline constexpr double kExcessErrorRatio = 4.0;
+
+// What the user asked for.
+struct TimingRequest {
+  bool windowGiven = false;
+  double from = 0, to = 0;  // days: with windowGiven, exactly the points from <= time <= to
+  int nfold = kDefaultReflections;
+  bool rmsGiven = false;
+  double rms = 0;  // flux units, with rmsGiven
+};
+
+struct MinimumTiming {
+  bool timed = false;
+  std::string failure;  // why not, a sentence, when not timed
+  // The window: its first and last point in the light curve and their times
+  // (days); with a found window, the search that found it.
+  std::size_t first = 0, last = 0;
+  double from = 0, to = 0;
+  bool windowFound = false;
+  DipSearch dip;
+  std::vector<TimedPoint> windowPoints;  // the raw points of the window
+  TimingPoints timing;                   // what the fit took
+  KweeVanWoerdenFit fit;
+  double rms = 0;  // flux units
+  RmsSource rmsSource = RmsSource::BestReflection;
+  double reliableError = 0;  // days
+  std::vector<std::string> warnings;
+};
+
+// timeMinimum
+//   Given:    curve    the light curve in time order, times in days
+//             request  the window, nfold and rms the user gave
+//   Returned: the timing.  Without a window given, the deepest dip sets it
+//             (findDip), widened to whole runs where the light curve comes
+//             in runs.  The rms is the one given; else, for normal points,
+//             their flux error from the scatter inside the runs; else the
+//             point-to-point scatter of the points outside the window when
+//             there are enough of them; else the estimate from the best
+//             reflection.  Not timed (with the reason) when no dip is found
+//             or the fit throws TimingError.  Every number of a timed result
+//             is finite.
+MinimumTiming timeMinimum(std::span<const TimedPoint> curve, const TimingRequest& request);
+
+// A linear ephemeris of minima.
+struct Ephemeris {
+  double t0 = 0;      // days: a primary minimum
+  double period = 0;  // days, above 0
+};
+
+struct EpochOfMinimum {
+  double epoch = 0;        // whole (primary) or half (secondary)
+  bool secondary = false;
+  double observedMinusComputed = 0;  // days
+};
+
+// epochOf
+//   Given:    t0         an observed minimum (days, on the ephemeris's scale)
+//             ephemeris
+//   Returned: the epoch E: (t0 − T0) / P rounded to the nearest half; a
+//             half-integer is a secondary minimum; O − C = t0 − (T0 + E P)
+EpochOfMinimum epochOf(double t0, const Ephemeris& ephemeris);
+
+}  // namespace photred::minimum

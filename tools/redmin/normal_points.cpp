@@ -1,0 +1,72 @@
+// Normal points.  The mean of a run is its flux at its mean time whenever the
+// light curve is close to a straight line over one run, which it is for runs a
+// few minutes long on an eclipse of hours; the scatter inside a run is
+// therefore taken about the run's own straight line, so that the slope of
+// ingress and egress does not count as noise.
+#include "normal_points.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "statistics.h"
+
+namespace photred::minimum {
+
+double medianSpacing(std::span<const TimedPoint> points) {
+  std::vector<double> spacings;
+  spacings.reserve(points.size());
+  for (std::size_t k = 1; k < points.size(); ++k) spacings.push_back(points[k].time - points[k - 1].time);
+  return medianOf(std::move(spacings));
+}
+
+std::vector<Run> runsOf(std::span<const TimedPoint> points) {
+  std::vector<Run> runs;
+  if (points.size() < 3) {
+    runs.push_back({0, points.size()});
+    return runs;
+  }
+  const double limit = kRunGapFactor * medianSpacing(points);
+  std::size_t begin = 0;
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    if (points[k].time - points[k - 1].time > limit) {
+      runs.push_back({begin, k});
+      begin = k;
+    }
+  }
+  runs.push_back({begin, points.size()});
+  return runs;
+}
+
+TimingPoints timingPointsOf(std::span<const TimedPoint> points) {
+  TimingPoints result;
+  result.rawCount = points.size();
+  const std::vector<Run> runs = runsOf(points);
+  if (runs.size() == 1) {
+    result.points.assign(points.begin(), points.end());
+    return result;
+  }
+  result.averaged = true;
+  double squares = 0, freedom = 0;
+  std::vector<double> times, fluxes;
+  for (const Run& r : runs) {
+    times.clear();
+    fluxes.clear();
+    for (std::size_t k = r.begin; k < r.end; ++k) {
+      times.push_back(points[k].time);
+      fluxes.push_back(points[k].flux);
+    }
+    const LineFit line = fitLine(times, fluxes);
+    result.points.push_back({line.origin, line.intercept});  // the mean time and the mean flux
+    if (times.size() >= 3) {
+      squares += line.residualSquares;
+      freedom += static_cast<double>(times.size()) - 2;
+    }
+  }
+  if (freedom > 0) {
+    const double perRun = static_cast<double>(points.size()) / static_cast<double>(runs.size());
+    result.normalPointError = std::sqrt(squares / freedom / perRun);
+  }
+  return result;
+}
+
+}  // namespace photred::minimum

@@ -1,0 +1,212 @@
+// redmin: times of minimum of eclipses by the Kwee-van Woerden method, from a
+// photred report or a plain light curve.  This file is only the command line:
+// the options, the checks of their values and the exit status; the command
+// line itself and the writing of the outputs are those every tool shares
+// (tools/common).  Everything else is in redmin_job.h and the library
+// beneath it.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "astro/night_description.h"
+#include "command_line.h"
+#include "common/tables.h"
+#include "entry/file_names.h"
+#include "entry/numbers.h"
+#include "minimum_output.h"
+#include "minimum_svg.h"
+#include "redmin_job.h"
+#include "tool_output.h"
+
+namespace photred::minimum {
+namespace {
+
+constexpr const char* kDescription =
+    "Times the minima of eclipses by the Kwee-van Woerden method, with the\n"
+    "reflections and reliable errors of Deeg (2021): in each section of the\n"
+    "photred report REPORT (times BJD_TDB from the night's description, or the\n"
+    "report's hours without one), or in a light curve of two columns (--table:\n"
+    "time in days and flux, or magnitude with --mag).";
+
+constexpr const char* kFooter =
+    "A report's name without a point gets the extension .red; a table's name is\n"
+    "used as given.  Exit status: 0 when every light curve was timed, 1 when one\n"
+    "was not or an input was refused, 2 for bad usage, or the system's error\n"
+    "number after a failed file operation (\"redmin: Runtime error 2 at open\n"
+    "NIGHT.red.\").";
+
+constexpr ToolText kText = {"redmin", kDescription, kFooter};
+
+struct Options {
+  std::string report;  // empty with --table
+  std::string table;
+  bool magnitudes = false;
+  std::string config;
+  std::string filter;
+  std::vector<double> window;  // FROM and TO, in the input's times; empty when not given
+  int nfold = kDefaultReflections;
+  std::optional<double> rms;     // flux units
+  std::vector<double> ephemeris;  // T0 (BJD_TDB) and P (days); empty when not given
+  std::string format = "text";
+  std::string svg;     // empty: no picture
+  std::string output;  // "-": standard output
+};
+
+// A plain finite decimal number, read as every tool reads one (no inf, nan
+// or hex; a value beyond a double's range is not finite).
+double finiteNumber(const std::string& option, const std::string& text) {
+  std::optional<long double> value = parseDecimalReal(text);
+  if (!value || !std::isfinite(static_cast<double>(*value)))
+    throw CLI::ValidationError(option, "not a finite decimal number: " + text);
+  return static_cast<double>(*value);
+}
+
+// An option of two numbers ("--window FROM TO").
+CLI::Option* addNumberPair(CLI::App& app, const std::string& name, const std::string& valueNames,
+                           std::vector<double>& values, const std::string& description) {
+  auto take = [&values, name](const std::vector<std::string>& texts) {
+    values.clear();
+    for (const std::string& text : texts) values.push_back(finiteNumber(name, text));
+  };
+  return app.add_option_function<std::vector<std::string>>(name, take, description)
+      ->expected(2)
+      ->allow_extra_args(false)
+      ->type_name(valueNames);
+}
+
+void addOptions(CLI::App& app, Options& o) {
+  // Optional: --table takes its place; runTimings says when neither is given.
+  addFileArgument(app, "REPORT", "red", o.report, "The photred report (.red added to a name\nwithout a point)")
+      ->required(false);
+  CLI::Option* table =
+      app.add_option("--table", o.table, "A light curve: the time in days and the flux\non each line")
+          ->type_name("FILE");
+  app.add_flag("--mag", o.magnitudes, "The table's second column is a magnitude")->needs(table);
+  app.add_option("--config", o.config,
+                 "The night's description (TOML; without it\nphotred.toml beside the report, else in the\n"
+                 "working folder)")
+      ->type_name("FILE")
+      ->excludes(table);
+  app.add_option("--filter", o.filter, "Time only the sections of this filter (B, V,\nHn, ...)")
+      ->type_name("F")
+      ->excludes(table);
+  addNumberPair(app, "--window", "FROM TO", o.window, "Time exactly the points from FROM to TO (the\ninput's times)");
+  app.add_option("--nfold", o.nfold, "Reflection points: odd, at least 3 (5)")->type_name("N");
+  app.add_option_function<std::string>(
+         "--rms", [&o](const std::string& text) { o.rms = finiteNumber("--rms", text); },
+         "The flux error of one point")
+      ->type_name("R");
+  addNumberPair(app, "--ephemeris", "T0 P", o.ephemeris,
+                "A primary minimum (BJD_TDB) and the period\n(days), for the epoch and O-C");
+  app.add_option("--format", o.format, "text (the default) or ecsv")
+      ->check(CLI::IsMember({"text", "ecsv"}))
+      ->type_name("FORMAT");
+  app.add_option_function<std::string>(
+         "--svg",
+         [&o](const std::string& name) {
+           if (name.empty()) throw CLI::ValidationError("--svg", "needs a file name (- for standard output)");
+           o.svg = name;
+         },
+         "Also draw the fits into the SVG file FILE")
+      ->type_name("FILE");
+  addOutputOption(app, o.output, "the minima (text or ECSV)");
+}
+
+// The job the options ask for.  Throws UsageError for values that do not go
+// together.
+JobOptions jobOf(const Options& o) {
+  if (o.report.empty() == o.table.empty())
+    throw UsageError{o.table.empty() ? "give a report or --table FILE" : "give a report or --table FILE, not both"};
+  if (o.nfold < 3 || o.nfold % 2 == 0) throw UsageError{"--nfold: the number of reflections must be odd and at least 3"};
+  if (!o.filter.empty() && std::find(std::begin(FilterNames), std::end(FilterNames), o.filter) == std::end(FilterNames))
+    throw UsageError{"--filter: no filter is named " + o.filter};
+  JobOptions job;
+  job.report = o.report;
+  job.table = o.table;
+  job.magnitudes = o.magnitudes;
+  job.config = o.config;
+  job.filter = o.filter;
+  job.request.nfold = o.nfold;
+  if (!o.window.empty()) {
+    if (!(o.window[0] < o.window[1])) throw UsageError{"--window: FROM must lie before TO"};
+    job.request.windowGiven = true;
+    job.request.from = o.window[0];
+    job.request.to = o.window[1];
+  }
+  if (o.rms) {
+    if (!(*o.rms > 0)) throw UsageError{"--rms: the flux error must be above 0"};
+    job.request.rmsGiven = true;
+    job.request.rms = *o.rms;
+  }
+  if (!o.ephemeris.empty()) {
+    if (!(o.ephemeris[1] > 0)) throw UsageError{"--ephemeris: the period must be above 0"};
+    job.ephemeris = Ephemeris{o.ephemeris[0], o.ephemeris[1]};
+  }
+  job.version = std::string(toolVersion());
+  return job;
+}
+
+// Neither output may name the input or the night's description, nor the
+// other output.  Throws UsageError.
+void refuseOverwrites(const Options& o, const JobOptions& job) {
+  const bool fromTable = !job.table.empty();
+  const std::string& input = fromTable ? job.table : job.report;
+  const std::string description =
+      job.config.empty() && !fromTable ? astro::defaultDescriptionFor(job.report) : job.config;
+  const std::pair<const char*, const std::string*> outputs[] = {{"-o", &o.output}, {"--svg", &o.svg}};
+  for (const auto& [option, name] : outputs) {
+    if (name->empty()) continue;
+    refuseOutputOverInput(*name, input, fromTable ? "the table" : "the report", option);
+    if (!description.empty()) refuseOutputOverInput(*name, description, "the night's description", option);
+  }
+  if (o.svg.empty()) return;
+  if (o.svg == "-" && o.output == "-") throw UsageError{"--svg - needs -o FILE: the minima go to standard output"};
+  if (o.output != "-" && sameFile(o.svg, o.output)) throw UsageError{"-o and --svg name the same file"};
+}
+
+// The minima and the picture.  Both outputs are opened before either is
+// written, so that an output that cannot be made leaves the other as it was.
+void writeOutputs(const Options& o, const std::string& text, const std::string& picture) {
+  ToolOutput minima, drawing;
+  openToolOutput(minima, o.output);
+  if (!o.svg.empty()) openToolOutput(drawing, o.svg);
+  writeToolOutput(minima, text);
+  finishToolOutput(minima);
+  if (o.svg.empty()) return;
+  writeToolOutput(drawing, picture);
+  finishToolOutput(drawing);
+}
+
+int runTimings(const Options& o) {
+  const JobOptions options = jobOf(o);
+  refuseOverwrites(o, options);
+  JobResult job;
+  try {
+    job = runJob(options);
+  } catch (const InputError& e) {
+    std::fprintf(stderr, "redmin: %s\n", e.message.c_str());
+    return 1;
+  }
+  for (const std::string& w : job.warnings) std::fprintf(stderr, "redmin: warning: %s\n", w.c_str());
+  const std::string text = o.format == "ecsv" ? ecsvOf(job.curves, job.context) : textOf(job.curves, job.context);
+  writeOutputs(o, text, o.svg.empty() ? "" : plotMinima(job.curves, job.context));
+  int status = 0;
+  for (const TimedCurve& curve : job.curves) {
+    if (curve.timing.timed) continue;
+    std::fprintf(stderr, "redmin: star %s, filter %s: no minimum: %s\n", curve.star.c_str(), curve.filter.c_str(),
+                 curve.timing.failure.c_str());
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace
+}  // namespace photred::minimum
+
+int main(int argc, char** argv) {
+  using namespace photred::minimum;
+  return photred::toolMain(argc, argv, kText, addOptions, runTimings);
+}

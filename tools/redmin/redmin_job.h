@@ -1,0 +1,48 @@
+// One run of redmin without its command line: the input read (a report or
+// a table), each light curve timed, and everything the outputs need.  The
+// command line (redmin.cpp) only fills the options, writes what comes back
+// and chooses the exit status.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "minimum_output.h"
+#include "minimum_timing.h"
+
+namespace photred::minimum {
+
+struct JobOptions {
+  std::string report;       // a report's file name (as given: the .red is added by the command line)
+  std::string table;        // or a table's file name
+  bool magnitudes = false;  // the table's second column is a magnitude
+  std::string config;       // the night's description named by the user; empty: looked for
+  std::string filter;       // the one filter to time, by name; empty: every section
+  TimingRequest request;    // the window in the input's own unit (hours for report hours, else days)
+  std::optional<Ephemeris> ephemeris;
+  std::string version;
+};
+
+// An input that cannot be taken; `message` is one line for standard error.
+struct InputError {
+  std::string message;
+};
+
+struct JobResult {
+  std::vector<TimedCurve> curves;
+  OutputContext context;
+  std::vector<std::string> warnings;  // for standard error, each once
+};
+
+// runJob
+//   Given:    options  as the command line filled them
+//   Returned: every light curve of the input timed (or not, with why), in
+//             the input's order, and the context the outputs are written in
+//   Throws:   InputError for a table or a report that cannot be read, a
+//             description that is wrong, or a filter the report has no
+//             section of; FileError (platform/files.h) for a failed file
+//             operation on the input or the description
+JobResult runJob(const JobOptions& options);
+
+}  // namespace photred::minimum

@@ -1,0 +1,42 @@
+// The light curves of a report.
+#include "report_curves.h"
+
+#include <algorithm>
+
+namespace photred::minimum {
+
+SectionTimes reportHoursOf(const ReportSection& section) {
+  SectionTimes times;
+  times.scale = kReportHoursScale;
+  times.inHours = true;
+  for (const ReportDataLine& line : section.lines) times.days.push_back(static_cast<double>(line.hours / 24));
+  return times;
+}
+
+SectionTimes bjdTdbOf(const ReportSection& section, const astro::NightDescription& night, astro::Warnings& warnings) {
+  SectionTimes times;
+  times.scale = kBarycentricScale;
+  for (const astro::LineTimes& line : astro::lineTimes(section, night, warnings)) {
+    times.days.push_back(static_cast<double>(astro::julianDays(line.bjdTdb)));
+  }
+  return times;
+}
+
+std::vector<TimedPoint> curveOf(const ReportSection& section, std::span<const double> days) {
+  std::vector<TimedPoint> points;
+  for (std::size_t k = 0; k < section.lines.size() && k < days.size(); ++k) {
+    if (section.lines[k].defined) points.push_back({days[k], static_cast<double>(section.lines[k].value)});
+  }
+  std::stable_sort(points.begin(), points.end(), [](const TimedPoint& a, const TimedPoint& b) { return a.time < b.time; });
+  return points;
+}
+
+std::string printable(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
+  return out;
+}
+
+}  // namespace photred::minimum

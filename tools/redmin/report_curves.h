@@ -1,0 +1,59 @@
+// The light curves of a report: each section's reduced lines as points of
+// time and flux.  The times are the section's times in days on one scale:
+// BJD_TDB from the night's description, or the report's own hours (days × 24)
+// when there is no description.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "astro/line_times.h"
+#include "astro/night_description.h"
+#include "light_curve.h"
+#include "report/report_reader.h"
+
+namespace photred::minimum {
+
+inline constexpr const char* kReportHoursScale = "report hours";
+inline constexpr const char* kBarycentricScale = "BJD_TDB";
+
+// The times of one section's lines.
+struct SectionTimes {
+  std::vector<double> days;  // one per line of the section, in its order
+  std::string scale;         // the scale's name: "BJD_TDB" or kReportHoursScale
+  bool inHours = false;      // the scale is written in hours, not days
+};
+
+// reportHoursOf
+//   Given:    section  a section of a report
+//   Returned: its times as the report has them: the hours / 24 as days,
+//             scale kReportHoursScale, written in hours
+SectionTimes reportHoursOf(const ReportSection& section);
+
+// bjdTdbOf
+//   Given:    section   a section of a report
+//             night     the night's description
+//             warnings  where the conversion's warnings go (a date past the
+//                       leap-second table)
+//   Returned: its times as BJD_TDB (days), by the export's conversion
+//             (astro::lineTimes), scale kBarycentricScale, written in days
+//   Throws:   astro::ConfigError for a star without an entry, or a sidereal
+//             report whose site has no utc_offset; astro::TimeError for a
+//             line whose instant cannot be had
+SectionTimes bjdTdbOf(const ReportSection& section, const astro::NightDescription& night, astro::Warnings& warnings);
+
+// curveOf
+//   Given:    section  a section of a report
+//             days     the times of its lines (days), one per line
+//   Returned: the points of its defined lines (the ratio as the flux), in
+//             time order; UNDEFINED lines are left out
+std::vector<TimedPoint> curveOf(const ReportSection& section, std::span<const double> days);
+
+// printable
+//   Given:    text  a name from a file
+//   Returned: the text with every control character shown as '?', so that
+//             no name can move a terminal's cursor or break a line of output
+std::string printable(std::string_view text);
+
+}  // namespace photred::minimum

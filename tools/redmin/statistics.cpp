@@ -1,0 +1,41 @@
+// The median and the straight line.
+#include "statistics.h"
+
+#include <algorithm>
+
+namespace photred::minimum {
+
+double medianOf(std::vector<double> values) {
+  const std::size_t middle = values.size() / 2;
+  std::nth_element(values.begin(), values.begin() + middle, values.end());
+  const double upper = values[middle];
+  if (values.size() % 2 == 1) return upper;
+  return (upper + *std::max_element(values.begin(), values.begin() + middle)) / 2;
+}
+
+LineFit fitLine(std::span<const double> x, std::span<const double> y) {
+  LineFit fit;
+  const double n = static_cast<double>(x.size());
+  // Means taken about the first values, so that a date of 2.4 million days
+  // loses nothing in the sum.
+  double sx = 0, sy = 0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    sx += x[k] - x[0];
+    sy += y[k] - y[0];
+  }
+  fit.origin = x[0] + sx / n;
+  const double meanY = y[0] + sy / n;
+  double sxx = 0, sxy = 0, syy = 0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    const double dx = x[k] - fit.origin, dy = y[k] - meanY;
+    sxx += dx * dx;
+    sxy += dx * dy;
+    syy += dy * dy;
+  }
+  fit.intercept = meanY;
+  fit.slope = sxx > 0 ? sxy / sxx : 0;
+  fit.residualSquares = std::max(0.0, syy - fit.slope * sxy);
+  return fit;
+}
+
+}  // namespace photred::minimum

@@ -1,0 +1,34 @@
+// Synthetic eclipses.
+#include "synthetic_eclipse.h"
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace photred::minimum {
+
+double eclipseFlux(const EclipsePlan& plan, double time) {
+  const double x = (time - plan.t0) / plan.halfLength;
+  if (std::fabs(x) >= 1) return 1;
+  const double c = std::cos(std::numbers::pi / 2 * x);
+  return 1 - plan.depth * c * c;
+}
+
+std::vector<TimedPoint> syntheticEclipse(const EclipsePlan& plan) {
+  std::mt19937_64 random(plan.seed);
+  const auto uniform = [&] { return static_cast<double>(random() >> 11) * 0x1.0p-53; };  // [0, 1)
+  const auto normal = [&] {  // Box-Muller, one value per pair of uniforms
+    const double u1 = 1.0 - uniform(), u2 = uniform();
+    return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
+  };
+  std::vector<TimedPoint> points;
+  double time = plan.start;
+  for (int k = 0; k < plan.points; ++k) {
+    points.push_back({time, eclipseFlux(plan, time) + plan.noise * normal()});
+    const bool runEnds = plan.runLength > 0 && (k + 1) % plan.runLength == 0;
+    time += runEnds ? plan.runGap : plan.spacing;
+  }
+  return points;
+}
+
+}  // namespace photred::minimum
