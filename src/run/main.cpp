@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/version.h"
 #include "platform/terminal_console.h"
 #include "run/command_line.h"
 #include "run/run_driver.h"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/version.h"
 #include "entry/file_names.h"
 #include "obs/date_text.h"
 #include "platform/console.h"
@@ -21,7 +22,7 @@ constexpr std::string_view kVersionPrefix = "                Version ";
 constexpr std::string_view kVersionDate = "08-JUN-2005";
 constexpr std::string_view kTelescopeLine = "\r\n60-cm Mt.KELMAR Telescope Photoelectric PHOTOMETER";
 constexpr std::string_view kNote = "    (observation time = time of START of duration)";
-constexpr std::string_view kCreditProgram = "photred 1.0.0 - differential photometry of a two-channel photometer";
+constexpr std::string_view kCreditProgramTail = " - differential photometry of a two-channel photometer";
 constexpr std::string_view kCreditManual = "Manual: man photred; photred --help for the usage";
 
 // Opens the observation file and prepares it (counted and trimmed, once), or
@@ -101,7 +102,7 @@ void showStartupScreen() {
   text.append(kTelescopeLine).append("\r\n");
   text.append("\r\n").append(kTitle).append("\r\n");
   text.append("\r").append(kVersionPrefix).append(kVersionDate).append("\r\n");
-  text.append("\n\r").append(kCreditProgram).append("\r\n");
+  text.append("\n\rphotred ").append(kProgramVersion).append(kCreditProgramTail).append("\r\n");
   text.append("\r").append(kCreditManual).append("\r\n");
   text.append("\r").append(kNote).append("\n\r\n");
   c.write(text);

@@ -9,7 +9,6 @@
 
 namespace photred {
 
-inline constexpr std::string_view kProgramVersion = "1.0.0";
 
 // runPhotred: runs photred on the installed console and file system.
 //

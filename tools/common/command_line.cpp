@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "common/version.h"
 #include "entry/file_names.h"
 #include "entry/numbers.h"
 
@@ -51,7 +52,7 @@ std::string shortNumber(long double value) {
 
 }  // namespace
 
-std::string_view toolVersion() { return PHOTRED_VERSION; }
+std::string_view toolVersion() { return kProgramVersion; }
 
 std::unique_ptr<CLI::App> makeToolApp(const std::string& name, const std::string& description,
                                       const std::string& footer) {
