@@ -32,9 +32,9 @@ inline bool inRange(const ObsRecord& r) {
   const std::uint32_t clock = std::uint32_t{r.clockBcd[0]} << 16 | std::uint32_t{r.clockBcd[1]} << 8 | r.clockBcd[2];
   const std::uint32_t units = (clock >> 18 & 0xF) << 12 | (clock >> 11 & 0xF) << 8 | (clock & 0xFF);
   const std::uint32_t hours = 10 * (clock >> 22 & 0x3) + (clock >> 18 & 0xF);
-  const bool clockOutOfRange = (hours > 23) | ((clock >> 15 & 0x7) > 5) | ((clock >> 8 & 0x7) > 5);
+  const bool clockOutOfRange = hours > 23 || (clock >> 15 & 0x7) > 5 || (clock >> 8 & 0x7) > 5;
   const bool monthOutOfRange = static_cast<std::uint8_t>(r.date[1] - 1) > 11;
-  return !(hasDigitAbove9(bcd) | hasDigitAbove9(units) | clockOutOfRange | monthOutOfRange);
+  return !(hasDigitAbove9(bcd) || hasDigitAbove9(units) || clockOutOfRange || monthOutOfRange);
 }
 
 }  // namespace
