@@ -65,6 +65,7 @@ int exportReport(const Options& o) {
            " nor in the working folder; name one with --config");
       return 1;
     }
+    refuseOutputOverInput(o.output, configName, "the night's description");
     astro::NightDescription night = astro::readNightDescription(configName);
     astro::Warnings warnings;
     ExportTable table = buildExport(report, night, reportName, warnings);

@@ -117,11 +117,16 @@ TEST_F(Redexport, NothingHalfWrittenUnderTheOutputsName) {
   EXPECT_TRUE(S_ISDIR(info.st_mode));
 }
 
-TEST_F(Redexport, TheReportItselfIsNeverTheOutput) {
-  std::string before = readText("night.red");
+TEST_F(Redexport, NeitherTheReportNorTheDescriptionIsEverTheOutput) {
+  std::string report = readText("night.red");
   ChildRun run = redexport({"night.red", "-o", "./night.red"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(readText("night.red"), before);
+  EXPECT_EQ(readText("night.red"), report);
+  std::string description = readText("photred.toml");
+  ChildRun over = redexport({"night.red", "-o", "./photred.toml"});
+  EXPECT_EQ(over.status, 2);
+  EXPECT_EQ(over.err.rfind("redexport: -o ./photred.toml names the night's description itself", 0), 0u) << over.err;
+  EXPECT_EQ(readText("photred.toml"), description);
 }
 
 TEST_F(Redexport, ClearMessagesForARefusedReportAndADescriptionsFault) {
