@@ -81,10 +81,16 @@ std::string quoted(std::string_view text) {
   return q + "\"";
 }
 
+// A number of the metadata.  YAML 1.1 (astropy's reader) takes an exponent
+// form as a float only with a point in its mantissa: "5e-05" would be read
+// as a string, so it is written "5.0e-05".
 std::string number(double value) {
   char text[40];
   std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
+  std::string s = text;
+  std::size_t exponent = s.find('e');
+  if (exponent != std::string::npos && s.find('.') == std::string::npos) s.insert(exponent, ".0");
+  return s;
 }
 
 void writeColumnNames(std::ostream& out) {

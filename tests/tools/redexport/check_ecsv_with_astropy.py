@@ -195,6 +195,22 @@ def check(ecsv, report, label):
     return len(undefined)
 
 
+# Small numbers of the metadata, which a careless writer gives in exponent
+# form that YAML 1.1 reads as strings: UT1-UTC of 50 us, a star 0.036" from
+# the equator.
+SMALL_VALUES = DESCRIPTION.replace('dec = "{main[1]}"', 'dec = "+00:00:00.036"')
+
+
+def check_meta(ecsv, label):
+    """astropy reads the site and the stars in the metadata as numbers."""
+    meta = Table.read(ecsv, format="ascii.ecsv").meta
+    site, stars = meta["site"], meta["stars"]
+    expected = [(site["dut1_s"], 0.00005), (site["latitude_deg"], SITE["lat"]), (stars[0]["dec_deg"], 0.036 / 3600)]
+    for value, want in expected:
+        if not isinstance(value, float) or abs(value - want) > 1e-12:
+            fail(f"{label}: the metadata holds {value!r} ({type(value).__name__}) for {want}")
+
+
 def run(args, **kwargs):
     result = subprocess.run(args, capture_output=True, text=True, **kwargs)
     if result.returncode != 0:
@@ -221,6 +237,10 @@ def main():
         for name in ("night", "hand"):
             run([redexport, "--config", f"{name}.toml", f"{name}.red", "-o", f"{name}.ecsv"], cwd=work)
             check(os.path.join(work, f"{name}.ecsv"), os.path.join(work, f"{name}.red"), name)
+        with open(os.path.join(work, "small.toml"), "w") as f:
+            f.write(SMALL_VALUES.format(dut1="0.00005", main=MAIN, comparison=COMPARISON, **SITE))
+        run([redexport, "--config", "small.toml", "hand.red", "-o", "small.ecsv"], cwd=work)
+        check_meta(os.path.join(work, "small.ecsv"), "small values")
     if failures:
         sys.exit(f"{len(failures)} check(s) failed")
     print("redexport's ECSV agrees with astropy")
