@@ -63,14 +63,53 @@ constexpr Column kColumns[] = {
     {"airmass_comparison", "float64", "", "airmass of the comparison star (Hardie), empty below 3 degrees"},
 };
 
-// A YAML double-quoted string; a control character (only a file name on the
-// command line can hold one) as its \x escape.
+// The length of the UTF-8 sequence at the start of `text` and its code
+// point; 0 where the bytes are no well-formed UTF-8.
+std::size_t utf8Sequence(std::string_view text, char32_t& codePoint) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = byte(0);
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (lead < 0xC2 || lead > 0xF4 || text.size() < length) return 0;
+  codePoint = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (byte(i) & 0x3F);
+  }
+  constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+  return codePoint < kShortest[length] || codePoint > 0x10FFFF || surrogate ? 0 : length;
+}
+
+// A YAML double-quoted string that astropy's YAML reader takes.  Only a file
+// name on the command line can hold what YAML does not: a control character
+// becomes its \x escape, a character YAML counts as unprintable (U+0080 to
+// U+009F, U+FFFE, U+FFFF) its \u escape, and a byte that is no UTF-8 (a
+// Latin-1 name) its \x escape, read back as the Latin-1 character.
 std::string quoted(std::string_view text) {
   std::string q = "\"";
-  for (char c : text) {
+  char escape[8];
+  for (std::size_t i = 0; i < text.size();) {
+    char c = text[i];
     auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      char32_t codePoint = 0;
+      std::size_t length = utf8Sequence(text.substr(i), codePoint);
+      bool printable = codePoint >= 0xA0 && codePoint != 0xFFFE && codePoint != 0xFFFF;
+      if (length > 0 && printable) {
+        q += text.substr(i, length);
+      } else if (length > 0) {
+        std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(codePoint));
+        q += escape;
+      } else {
+        std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+        q += escape;
+        length = 1;
+      }
+      i += length;
+      continue;
+    }
+    ++i;
     if (byte < 0x20 || byte == 0x7F) {
-      char escape[8];
       std::snprintf(escape, sizeof escape, "\\x%02X", byte);
       q += escape;
       continue;

@@ -201,9 +201,17 @@ def check(ecsv, report, label):
 SMALL_VALUES = DESCRIPTION.replace('dec = "{main[1]}"', 'dec = "+00:00:00.036"')
 
 
+# A report's name holds what the file system allows: here a Latin-1 byte
+# (no UTF-8) and U+0080, which YAML counts as unprintable.
+ODD_NAME = b"hand\xe9\xc2\x80.red"
+
+
 def check_meta(ecsv, label):
-    """astropy reads the site and the stars in the metadata as numbers."""
+    """astropy reads the site and the stars in the metadata as numbers, and
+    the report's name as its Latin-1 and Unicode characters."""
     meta = Table.read(ecsv, format="ascii.ecsv").meta
+    if meta["report"] != "hand\xe9\x80.red":
+        fail(f"{label}: the metadata holds the report's name as {meta['report']!r}")
     site, stars = meta["site"], meta["stars"]
     expected = [(site["dut1_s"], 0.00005), (site["latitude_deg"], SITE["lat"]), (stars[0]["dec_deg"], 0.036 / 3600)]
     for value, want in expected:
@@ -212,9 +220,9 @@ def check_meta(ecsv, label):
 
 
 def run(args, **kwargs):
-    result = subprocess.run(args, capture_output=True, text=True, **kwargs)
+    result = subprocess.run(args, capture_output=True, text=True, errors="replace", **kwargs)
     if result.returncode != 0:
-        sys.exit(f"{' '.join(args)} failed ({result.returncode}): {result.stdout}{result.stderr}")
+        sys.exit(f"{' '.join(map(os.fsdecode, args))} failed ({result.returncode}): {result.stdout}{result.stderr}")
     return result
 
 
@@ -239,7 +247,8 @@ def main():
             check(os.path.join(work, f"{name}.ecsv"), os.path.join(work, f"{name}.red"), name)
         with open(os.path.join(work, "small.toml"), "w") as f:
             f.write(SMALL_VALUES.format(dut1="0.00005", main=MAIN, comparison=COMPARISON, **SITE))
-        run([redexport, "--config", "small.toml", "hand.red", "-o", "small.ecsv"], cwd=work)
+        os.link(os.path.join(work, "hand.red"), os.path.join(os.fsencode(work), ODD_NAME))
+        run([os.fsencode(redexport), b"--config", b"small.toml", ODD_NAME, b"-o", b"small.ecsv"], cwd=work)
         check_meta(os.path.join(work, "small.ecsv"), "small values")
     if failures:
         sys.exit(f"{len(failures)} check(s) failed")
