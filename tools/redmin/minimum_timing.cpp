@@ -118,7 +118,7 @@ void noteExcessS(MinimumTiming& m) {
 // With Z = 3 the parabola through whole and half reflections is biased by
 // where the minimum falls between the points, by some ten seconds on a 2-hour
 // eclipse in runs 12.6 minutes apart even without noise; the reliable error
-// then holds the truth one time in ten.
+// then holds the truth about one time in nine.
 void noteFewPairs(MinimumTiming& m) {
   if (m.fit.pairs > kFewPairs) return;
   m.warnings.push_back("only " + std::to_string(m.fit.pairs) +

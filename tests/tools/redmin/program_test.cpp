@@ -92,6 +92,10 @@ TEST(BundledNight, EachFilterIsTimedAtTheInjectedMinimum) {
     EXPECT_NE(line.find("report hours  error"), std::string::npos) << line;
     EXPECT_NE(line.find("normal points of"), std::string::npos) << line;
     EXPECT_NE(line.find("(normal points outside eclipse)"), std::string::npos) << line;
+    // So few pairs are biased by the sampling beyond the reliable error.
+    const bool threePairs = line.find("  Z 3  ") != std::string::npos;
+    EXPECT_EQ(line.find("only 3 pairs: T0 may be off by more than its reliable error") != std::string::npos, threePairs)
+        << line;
   }
 }
 
