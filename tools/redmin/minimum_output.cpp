@@ -123,7 +123,7 @@ std::vector<Column> columnsOf(const OutputContext& context) {
       {"z", "int64", "", "pairs per reflection (Z)"},
       {"nfold", "int64", "", "reflection points"},
       {"rms", "float64", "", "flux error of one point timed"},
-      {"rms_source", "string", "", "where rms came from: given, inside runs, outside eclipse, best reflection"},
+      {"rms_source", "string", "", "where rms came from: given, normal points outside eclipse, inside runs, outside eclipse, best reflection"},
   };
   if (context.ephemeris && context.ephemerisApplies) {
     columns.push_back({"epoch", "float64", "", "epoch E; a half-integer is a secondary minimum"});

@@ -64,6 +64,10 @@ void chooseRms(std::span<const TimedPoint> curve, const TimingRequest& request, 
   if (request.rmsGiven) {
     m.rms = request.rms;
     m.rmsSource = RmsSource::Given;
+  } else if (double between = m.timing.averaged ? outsideNormalPointScatter(curve, m.first, m.last) : 0;
+             between > 0 && between >= m.timing.normalPointError) {
+    m.rms = between;
+    m.rmsSource = RmsSource::NormalPointsOutside;
   } else if (m.timing.averaged && m.timing.normalPointError > 0) {
     m.rms = m.timing.normalPointError;
     m.rmsSource = RmsSource::InsideRuns;
@@ -111,6 +115,16 @@ void noteExcessS(MinimumTiming& m) {
                        " times the reliable one: T0 may be off by more than its reliable error");
 }
 
+// With Z = 3 the parabola through whole and half reflections is biased by
+// where the minimum falls between the points, by some ten seconds on a 2-hour
+// eclipse in runs 12.6 minutes apart even without noise; the reliable error
+// then holds the truth about one time in nine.
+void noteFewPairs(MinimumTiming& m) {
+  if (m.fit.pairs > kFewPairs) return;
+  m.warnings.push_back("only " + std::to_string(m.fit.pairs) +
+                       " pairs: T0 may be off by more than its reliable error");
+}
+
 bool allFinite(const MinimumTiming& m) {
   return std::isfinite(m.fit.t0) && std::isfinite(m.fit.a) && std::isfinite(m.fit.b) && std::isfinite(m.fit.c) &&
          std::isfinite(m.fit.classicalError) && std::isfinite(m.rms) && std::isfinite(m.reliableError);
@@ -121,6 +135,7 @@ bool allFinite(const MinimumTiming& m) {
 std::string_view rmsSourceText(RmsSource source) {
   switch (source) {
     case RmsSource::Given: return "given";
+    case RmsSource::NormalPointsOutside: return "normal points outside eclipse";
     case RmsSource::InsideRuns: return "inside runs";
     case RmsSource::OutsideEclipse: return "outside eclipse";
     case RmsSource::BestReflection: break;
@@ -147,6 +162,7 @@ MinimumTiming timeMinimum(std::span<const TimedPoint> curve, const TimingRequest
   noteSpacing(m);
   noteReach(m);
   noteExcessS(m);
+  noteFewPairs(m);
   if (!allFinite(m)) {
     m.failure = "the fit gives no finite time or error (the S values are too flat)";
     return m;

@@ -18,17 +18,20 @@
 namespace photred::minimum {
 
 // Where the flux error of one point (rms) came from.
-enum class RmsSource { Given, InsideRuns, OutsideEclipse, BestReflection };
+enum class RmsSource { Given, NormalPointsOutside, InsideRuns, OutsideEclipse, BestReflection };
 
 // rmsSourceText
 //   Given:    source
-//   Returned: its words for the output: "given", "inside runs",
-//             "outside eclipse", "best reflection"
+//   Returned: its words for the output: "given", "normal points outside
+//             eclipse", "inside runs", "outside eclipse", "best reflection"
 std::string_view rmsSourceText(RmsSource source);
 
 // A classical error above this many reliable errors makes the result carry
 // a warning.
 inline constexpr double kExcessErrorRatio = 4.0;
+// So few pairs make the result carry a warning: the reflections of some seven
+// points across an eclipse move T0 by more than its reliable error.
+inline constexpr int kFewPairs = 3;
 
 // What the user asked for.
 struct TimingRequest {
@@ -63,7 +66,9 @@ struct MinimumTiming {
 //   Returned: the timing.  Without a window given, the deepest dip sets it
 //             (findDip), widened to whole runs where the light curve comes
 //             in runs.  The rms is the one given; else, for normal points,
-//             their flux error from the scatter inside the runs; else the
+//             the larger of the scatter of the normal points outside the
+//             window (outsideNormalPointScatter) and the flux error from the
+//             scatter inside the runs, where either is had; else the
 //             point-to-point scatter of the points outside the window when
 //             there are enough of them; else the estimate from the best
 //             reflection.  Not timed (with the reason) when no dip is found

@@ -8,9 +8,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "eclipse_window.h"
 #include "statistics.h"
 
 namespace photred::minimum {
+namespace {
+
+// The straight line of one run's points; `times` and `fluxes` are scratch,
+// kept by the caller so that a light curve of many runs reuses them.
+LineFit runLine(std::span<const TimedPoint> points, Run r, std::vector<double>& times, std::vector<double>& fluxes) {
+  times.clear();
+  fluxes.clear();
+  for (std::size_t k = r.begin; k < r.end; ++k) {
+    times.push_back(points[k].time);
+    fluxes.push_back(points[k].flux);
+  }
+  return fitLine(times, fluxes);
+}
+
+}  // namespace
 
 double medianSpacing(std::span<const TimedPoint> points) {
   std::vector<double> spacings;
@@ -49,13 +65,7 @@ TimingPoints timingPointsOf(std::span<const TimedPoint> points) {
   double squares = 0, freedom = 0;
   std::vector<double> times, fluxes;
   for (const Run& r : runs) {
-    times.clear();
-    fluxes.clear();
-    for (std::size_t k = r.begin; k < r.end; ++k) {
-      times.push_back(points[k].time);
-      fluxes.push_back(points[k].flux);
-    }
-    const LineFit line = fitLine(times, fluxes);
+    const LineFit line = runLine(points, r, times, fluxes);
     result.points.push_back({line.origin, line.intercept});  // the mean time and the mean flux
     if (times.size() >= 3) {
       squares += line.residualSquares;
@@ -67,6 +77,21 @@ TimingPoints timingPointsOf(std::span<const TimedPoint> points) {
     result.normalPointError = std::sqrt(squares / freedom / perRun);
   }
   return result;
+}
+
+double outsideNormalPointScatter(std::span<const TimedPoint> points, std::size_t first, std::size_t last) {
+  const std::vector<Run> runs = runsOf(points);
+  if (runs.size() == 1) return 0;
+  std::vector<TimedPoint> normal;
+  std::vector<double> times, fluxes;
+  std::size_t before = 0, after = 0;  // runs wholly before and wholly after the window
+  for (const Run& r : runs) {
+    const LineFit line = runLine(points, r, times, fluxes);
+    normal.push_back({line.origin, line.intercept});
+    if (r.end <= first) ++before;
+    if (r.begin > last) ++after;
+  }
+  return outsideScatter(normal, before, runs.size() - after - 1);
 }
 
 }  // namespace photred::minimum

@@ -55,4 +55,18 @@ struct TimingPoints {
 //             flux error of a normal point
 TimingPoints timingPointsOf(std::span<const TimedPoint> points);
 
+// outsideNormalPointScatter
+//   Given:    points       the light curve in time order
+//             first, last  the window (points first .. last, inclusive)
+//   Returned: the flux error of one normal point from the normal points
+//             themselves: the point-to-point scatter (outsideScatter) of the
+//             normal points of the runs wholly before the window and of
+//             those wholly after it, never across it; 0 when the light curve
+//             is not in runs or fewer than kFewestOutsideDifferences
+//             differences stand there
+//   Notes:    unlike the scatter inside the runs, it holds the noise that
+//             the points of a run share (the comparison star's smoothing and
+//             scintillation move a run's points together).
+double outsideNormalPointScatter(std::span<const TimedPoint> points, std::size_t first, std::size_t last);
+
 }  // namespace photred::minimum

@@ -22,9 +22,13 @@ std::vector<TimedPoint> syntheticEclipse(const EclipsePlan& plan) {
     return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
   };
   std::vector<TimedPoint> points;
-  double time = plan.start;
+  // The run's offset is drawn only when asked for, so that every other plan
+  // keeps its draws.
+  const bool runsShare = plan.runLength > 0 && plan.runNoise > 0;
+  double time = plan.start, offset = 0;
   for (int k = 0; k < plan.points; ++k) {
-    points.push_back({time, eclipseFlux(plan, time) + plan.noise * normal()});
+    if (runsShare && k % plan.runLength == 0) offset = plan.runNoise * normal();
+    points.push_back({time, eclipseFlux(plan, time) + offset + plan.noise * normal()});
     const bool runEnds = plan.runLength > 0 && (k + 1) % plan.runLength == 0;
     time += runEnds ? plan.runGap : plan.spacing;
   }

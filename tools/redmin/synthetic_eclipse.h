@@ -25,6 +25,7 @@ struct EclipsePlan {
   int points = 126;        // points in all
   int runLength = 0;       // points per run; 0: evenly sampled
   double runGap = 0;       // days from the last point of a run to the first of the next
+  double runNoise = 0;     // flux: the standard deviation of an offset all points of a run share
 };
 
 // eclipseFlux
@@ -37,7 +38,10 @@ double eclipseFlux(const EclipsePlan& plan, double time);
 // syntheticEclipse
 //   Given:    plan
 //   Returned: the plan's points in time order, each flux with normal noise
-//             of standard deviation plan.noise
+//             of standard deviation plan.noise, and in runs with runNoise,
+//             one normal offset of that standard deviation per run (as the
+//             comparison star's scintillation and smoothing give a
+//             photometer's runs)
 std::vector<TimedPoint> syntheticEclipse(const EclipsePlan& plan);
 
 }  // namespace photred::minimum

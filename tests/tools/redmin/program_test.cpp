@@ -91,7 +91,11 @@ TEST(BundledNight, EachFilterIsTimedAtTheInjectedMinimum) {
     EXPECT_LT(std::fabs(t0 - injectedMinimumHours()) * 3600, 60) << line;
     EXPECT_NE(line.find("report hours  error"), std::string::npos) << line;
     EXPECT_NE(line.find("normal points of"), std::string::npos) << line;
-    EXPECT_NE(line.find("(inside runs)"), std::string::npos) << line;
+    EXPECT_NE(line.find("(normal points outside eclipse)"), std::string::npos) << line;
+    // So few pairs are biased by the sampling beyond the reliable error.
+    const bool threePairs = line.find("  Z 3  ") != std::string::npos;
+    EXPECT_EQ(line.find("only 3 pairs: T0 may be off by more than its reliable error") != std::string::npos, threePairs)
+        << line;
   }
 }
 
@@ -152,7 +156,7 @@ TEST(BundledNight, TheEcsvIsReadByAstropyWithItsUnits) {
   std::getline(in, line);
   EXPECT_EQ(line, "3 h d s h");
   std::getline(in, line);
-  EXPECT_EQ(line, "B V R inside runs inside runs inside runs bool");
+  EXPECT_EQ(line, "B V R normal points outside eclipse normal points outside eclipse normal points outside eclipse bool");
   std::getline(in, line);
   EXPECT_EQ(line, "False report hours") << "no O-C on report hours";
   std::getline(in, line);

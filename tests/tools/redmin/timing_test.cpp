@@ -5,6 +5,7 @@
 // cases that must not be timed, or only with a warning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -54,11 +55,22 @@ EclipsePlan runPlan(double eclipseHours) {
   return p;
 }
 
+// runPlan(4.0) with an offset that all points of a run share, three times the
+// scatter inside a run over the root of its 20 points; 3 hours outside the
+// eclipse on each side, so that some 26 normal points give its scatter.
+EclipsePlan sharedOffsetPlan() {
+  EclipsePlan p = runPlan(4.0);
+  p.runNoise = 3 * p.noise / std::sqrt(20.0);
+  p.start = -5.0 / 24;
+  p.points = 20 * 48;
+  return p;
+}
+
 struct Coverage {
   const char* name;
   EclipsePlan plan;
   double shift;  // days: the truth moves by up to this across the draws, so that it falls anywhere between points
-  RmsSource expectedSource;
+  std::vector<RmsSource> sources;  // where the rms may come from
 };
 
 class ReliableError : public testing::TestWithParam<Coverage> {};
@@ -72,7 +84,7 @@ TEST_P(ReliableError, HoldsTheTruthAboutTwoThirdsOfTheTimeAndWithinThreeAlmostAl
     plan.t0 = c.shift * (draw % 23) / 23.0;
     const MinimumTiming m = timeMinimum(syntheticEclipse(plan), TimingRequest{});
     ASSERT_TRUE(m.timed) << "draw " << draw << ": " << m.failure;
-    EXPECT_EQ(m.rmsSource, c.expectedSource) << "draw " << draw;
+    EXPECT_NE(std::find(c.sources.begin(), c.sources.end(), m.rmsSource), c.sources.end()) << "draw " << draw;
     const double miss = std::fabs(m.fit.t0 - plan.t0);
     ++timed;
     withinOne += miss <= m.reliableError ? 1 : 0;
@@ -86,8 +98,13 @@ TEST_P(ReliableError, HoldsTheTruthAboutTwoThirdsOfTheTimeAndWithinThreeAlmostAl
 
 INSTANTIATE_TEST_SUITE_P(
     SyntheticEclipses, ReliableError,
-    testing::Values(Coverage{"EvenlySampled", evenPlan(), 120 * kSecond, RmsSource::OutsideEclipse},
-                    Coverage{"InRunsOfTwentyNineMinutesApart", runPlan(4.0), 750 * kSecond, RmsSource::InsideRuns}),
+    testing::Values(Coverage{"EvenlySampled", evenPlan(), 120 * kSecond, {RmsSource::OutsideEclipse}},
+                    // Without a shared offset both estimates of a normal
+                    // point's error agree and either may be the larger.
+                    Coverage{"InRunsOfTwentyNineMinutesApart", runPlan(4.0), 750 * kSecond,
+                             {RmsSource::NormalPointsOutside, RmsSource::InsideRuns}},
+                    Coverage{"InRunsWithAnOffsetTheirPointsShare", sharedOffsetPlan(), 750 * kSecond,
+                             {RmsSource::NormalPointsOutside}}),
     [](const testing::TestParamInfo<Coverage>& info) { return std::string(info.param.name); });
 
 TEST(NormalPoints, RunsAreTimedAsOneNormalPointEach) {
@@ -99,6 +116,26 @@ TEST(NormalPoints, RunsAreTimedAsOneNormalPointEach) {
   EXPECT_EQ(m.timing.rawCount, 20 * m.timing.points.size()) << "the window holds whole runs";
   // The flux error of a normal point: one point's noise over the root of 20.
   EXPECT_NEAR(m.rms, plan.noise / std::sqrt(20.0), 0.15 * plan.noise / std::sqrt(20.0));
+}
+
+// An offset shared by the points of a run does not show in the scatter inside
+// the runs; the normal points outside the eclipse carry it.
+TEST(NormalPoints, TheirErrorComesFromTheNormalPointsOutsideTheEclipse) {
+  constexpr int kNights = 40;
+  double inside = 0, taken = 0;
+  EclipsePlan plan = sharedOffsetPlan();
+  for (int night = 0; night < kNights; ++night) {
+    plan.seed = 500 + night;
+    const MinimumTiming m = timeMinimum(syntheticEclipse(plan), TimingRequest{});
+    ASSERT_TRUE(m.timed) << m.failure;
+    EXPECT_EQ(m.rmsSource, RmsSource::NormalPointsOutside) << "night " << night;
+    inside += m.timing.normalPointError / kNights;
+    taken += m.rms / kNights;
+  }
+  const double withinRun = plan.noise / std::sqrt(20.0);
+  const double truth = std::hypot(withinRun, plan.runNoise);  // 3.2 times withinRun
+  EXPECT_NEAR(inside, withinRun, 0.1 * withinRun) << "the scatter inside the runs misses the shared offset";
+  EXPECT_NEAR(taken, truth, 0.12 * truth);
 }
 
 TEST(NormalPoints, AnEvenlySampledLightCurveKeepsItsPoints) {
