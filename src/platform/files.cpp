@@ -102,6 +102,24 @@ void abandonFile(File& file) {
   file.handle = -1;
 }
 
+bool readWholeFile(std::string_view name, std::size_t limit, std::string& text) {
+  File file;
+  openForReading(file, name);
+  text.clear();
+  char buffer[8192];
+  try {
+    while (std::size_t got = readBytes(file, buffer, sizeof buffer)) {
+      text.append(buffer, got);
+      if (text.size() > limit) break;
+    }
+  } catch (const FileError&) {
+    abandonFile(file);  // the read failed: that error is the one to report
+    throw;
+  }
+  closeFile(file);
+  return text.size() <= limit;
+}
+
 void createOutput(OutputFile& out, std::string_view name) {
   out.used = 0;
   createFile(out.file, name);

@@ -207,6 +207,22 @@ void eraseIfPossible(std::string_view name);
 // process would: for a harness that runs photred many times in one process.
 void abandonFile(File& file);
 
+// readWholeFile: the whole of a small text file, for the tools.
+//
+// Given:
+//   name   the file
+//   limit  the most bytes taken (bytes)
+//
+// Returned:
+//   text   the file's bytes, when it holds at most `limit` of them
+//   (value) false when the file holds more than `limit` bytes (`text` then
+//           holds its first bytes)
+//
+// Throws:
+//   FileError when the file cannot be opened or read; the file is closed
+//   either way.
+bool readWholeFile(std::string_view name, std::size_t limit, std::string& text);
+
 // A file written through a fixed buffer, so that records and text reach the
 // system in large writes.
 struct OutputFile {

@@ -249,18 +249,9 @@ NightDescription parseNightDescription(std::string_view text, std::string_view f
 }
 
 NightDescription readNightDescription(std::string_view fileName) {
-  File file;
-  openForReading(file, fileName);
   std::string text;
-  char buffer[4096];
-  while (std::size_t got = readBytes(file, buffer, sizeof buffer)) {
-    text.append(buffer, got);
-    if (static_cast<long>(text.size()) > kLongestDescription) {
-      closeFile(file);
-      throw ConfigError{std::string(fileName), {}, "", "longer than 1 MiB: not a night's description"};
-    }
-  }
-  closeFile(file);
+  if (!readWholeFile(fileName, static_cast<std::size_t>(kLongestDescription), text))
+    throw ConfigError{std::string(fileName), {}, "", "longer than 1 MiB: not a night's description"};
   return parseNightDescription(text, fileName);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "entry/numbers.h"
@@ -122,17 +123,8 @@ std::vector<TimedPoint> parseLightCurveTable(std::string_view text, bool magnitu
 }
 
 std::vector<TimedPoint> readLightCurveFile(std::string_view name, bool magnitudes) {
-  File file;
-  openForReading(file, name);
   std::string text;
-  char buffer[8192];
-  try {
-    while (std::size_t got = readBytes(file, buffer, sizeof buffer)) text.append(buffer, got);
-  } catch (const FileError&) {
-    abandonFile(file);  // the read failed: that error is the one to report
-    throw;
-  }
-  closeFile(file);
+  readWholeFile(name, std::numeric_limits<std::size_t>::max(), text);  // a table of any length
   return parseLightCurveTable(text, magnitudes);
 }
 
